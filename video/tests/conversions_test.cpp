@@ -1,0 +1,314 @@
+// The four conversions on generated clips, their results read back with the FFmpeg libraries (and one against the
+// ffmpeg program's own frame grab): streams, lengths, the first picture by its blocks, bitmap bytes; the refusals
+// and a write cut short, which leave nothing behind.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "clip_folder.h"
+#include "conversions.h"
+#include "ffmpeg_ptr.h"
+#include "wav_writer.h"
+
+namespace murtesk::video {
+namespace {
+
+namespace fs = std::filesystem;
+using samples::VideoContainer;
+using testing::ClipFolder;
+using testing::SmallClip;
+
+ClipFolder& Clips() {
+    static ClipFolder folder;
+    return folder;
+}
+
+std::vector<std::uint8_t> Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The names in a folder (temporary files included).
+std::vector<std::string> Listing(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void Le(std::vector<std::uint8_t>& out, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+// A 24-bit bottom-up BMP's 54 header bytes, field by field.
+std::vector<std::uint8_t> BmpHeader(std::uint32_t width, std::uint32_t height) {
+    const std::uint32_t image = ((width * 3 + 3) / 4 * 4) * height;
+    std::vector<std::uint8_t> h{'B', 'M'};
+    Le(h, 54 + image, 4);  // file size
+    Le(h, 0, 4);           // reserved
+    Le(h, 54, 4);          // offset of the pixels
+    Le(h, 40, 4);          // bitmap header size
+    Le(h, width, 4);
+    Le(h, height, 4);  // positive: bottom-up
+    Le(h, 1, 2);       // planes
+    Le(h, 24, 2);      // bits per pixel
+    Le(h, 0, 4);       // no compression
+    Le(h, image, 4);
+    for (int i = 0; i < 4; ++i) Le(h, 0, 4);  // resolution, colours used, colours important
+    return h;
+}
+
+// What an output file holds, as the FFmpeg libraries read it.
+struct ReadBack {
+    std::vector<AVCodecID> codecs;  // in stream order
+    std::int64_t pictures = 0;
+    double pictureSeconds = 0;  // pictures × the stream's frame period
+    std::int32_t firstNumber = -1;
+    std::array<int, 3> firstBgr{};  // the first picture's centre pixel
+    std::int64_t samples = 0;
+    int rate = 0, channels = 0;
+};
+
+ReadBack Read(const std::string& path) {
+    ReadBack r;
+    AVFormatContext* raw = nullptr;
+    if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0) return r;
+    FormatContextPtr format(raw);
+    avformat_find_stream_info(raw, nullptr);
+    std::vector<CodecContextPtr> decoders;
+    for (unsigned i = 0; i < raw->nb_streams; ++i) {
+        const AVCodecParameters* p = raw->streams[i]->codecpar;
+        r.codecs.push_back(p->codec_id);
+        CodecContextPtr d(avcodec_alloc_context3(avcodec_find_decoder(p->codec_id)));
+        avcodec_parameters_to_context(d.get(), p);
+        avcodec_open2(d.get(), nullptr, nullptr);
+        if (p->codec_type == AVMEDIA_TYPE_AUDIO) r.rate = p->sample_rate, r.channels = p->ch_layout.nb_channels;
+        decoders.push_back(std::move(d));
+    }
+    PacketPtr packet(av_packet_alloc());
+    FramePtr frame(av_frame_alloc());
+    auto take = [&](unsigned index) {
+        AVCodecContext* d = decoders[index].get();
+        while (avcodec_receive_frame(d, frame.get()) >= 0) {
+            if (d->codec_type == AVMEDIA_TYPE_AUDIO) {
+                r.samples += frame->nb_samples;
+            } else if (r.pictures++ == 0) {
+                const int w = frame->width, h = frame->height;
+                std::vector<std::uint8_t> bgra(static_cast<std::size_t>(w) * h * 4);
+                SwsPtr sws(sws_getContext(w, h, static_cast<AVPixelFormat>(frame->format), w, h, AV_PIX_FMT_BGRA,
+                                          SWS_BICUBIC, nullptr, nullptr, nullptr));
+                std::uint8_t* dst[] = {bgra.data()};
+                const int stride[] = {w * 4};
+                sws_scale(sws.get(), frame->data, frame->linesize, 0, h, dst, stride);
+                r.firstNumber = samples::readFrameNumber(bgra.data(), w * 4, w, h);
+                const std::uint8_t* centre = &bgra[(static_cast<std::size_t>(h / 2) * w + w / 2) * 4];
+                r.firstBgr = {centre[0], centre[1], centre[2]};
+            }
+            av_frame_unref(frame.get());
+        }
+    };
+    while (av_read_frame(raw, packet.get()) >= 0) {
+        const unsigned index = static_cast<unsigned>(packet->stream_index);
+        if (avcodec_send_packet(decoders[index].get(), packet.get()) >= 0) take(index);
+        av_packet_unref(packet.get());
+    }
+    for (unsigned i = 0; i < decoders.size(); ++i) {
+        avcodec_send_packet(decoders[i].get(), nullptr);
+        take(i);
+        if (raw->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+            r.pictureSeconds = r.pictures * av_q2d(av_inv_q(raw->streams[i]->avg_frame_rate));
+    }
+    return r;
+}
+
+struct ExtractCase {
+    const char* name;
+    VideoContainer container;
+    bool video, audio;
+    std::vector<AVCodecID> codecs;
+};
+
+void PrintTo(const ExtractCase& c, std::ostream* out) { *out << c.name; }
+
+class Extract : public ::testing::TestWithParam<ExtractCase> {};
+
+// 510 .. 1510 ms of a 2 s clip at 30 pictures a second: the first picture is number 15 (shown from 500 ms), the
+// last starts before 1510 ms (number 45): 31 pictures, within a frame of the span; the sound is the span's
+// 44,100 samples exactly, in the source's two channels.
+TEST_P(Extract, WritesTheSpanFromZeroWithTheSourcesStreams) {
+    const ExtractCase& c = GetParam();
+    auto options = SmallClip(c.container);
+    options.video = c.video;
+    options.audio = c.audio;
+    const std::string clip = Clips().clip(std::string(c.name) + ".src", options);
+    const std::string out = Clips().file(std::string(c.name) + ".avi");
+    ASSERT_TRUE(ExtractSpan(clip, out, 510, 1510));
+    const ReadBack r = Read(out);
+    EXPECT_EQ(r.codecs, c.codecs);
+    if (c.video) {
+        EXPECT_EQ(r.firstNumber, 15);
+        EXPECT_EQ(r.pictures, 31);
+        EXPECT_NEAR(r.pictureSeconds, 1.0, 1.0 / 30 + 1e-9);
+    }
+    if (c.audio) {
+        EXPECT_EQ(r.samples, 44100);
+        EXPECT_EQ(r.rate, 44100);
+        EXPECT_EQ(r.channels, 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, Extract,
+    ::testing::Values(
+        ExtractCase{"mpeg4_mp3", VideoContainer::Mpeg4Mp3Avi, true, true, {AV_CODEC_ID_MPEG4, AV_CODEC_ID_PCM_S16LE}},
+        ExtractCase{"h264_aac", VideoContainer::H264AacMp4, true, true, {AV_CODEC_ID_H264, AV_CODEC_ID_PCM_S16LE}},
+        ExtractCase{"mjpeg_pcm", VideoContainer::MjpegPcmAvi, true, true, {AV_CODEC_ID_MJPEG, AV_CODEC_ID_PCM_S16LE}},
+        ExtractCase{"video_only", VideoContainer::Mpeg4Mp3Avi, true, false, {AV_CODEC_ID_MPEG4}},
+        ExtractCase{"sound_only", VideoContainer::Mpeg4Mp3Avi, false, true, {AV_CODEC_ID_PCM_S16LE}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The frame at 1000 ms (number 30 of 60), not the last one; its pixels as the ffmpeg program grabs the same frame.
+TEST(AviToBmp, WritesTheFrameAtThePositionAsTheConverterDoes) {
+    const std::string clip = Clips().clip("grab.avi", SmallClip(VideoContainer::Mpeg4Mp3Avi));
+    const std::string bmp = Clips().file("grab.bmp"), reference = Clips().file("reference.bmp");
+    ASSERT_TRUE(CaptureFrame(clip, bmp, 1000));
+    const std::vector<std::uint8_t> ours = Bytes(bmp);
+    ASSERT_EQ(ours.size(), 54u + 480 * 120);
+    EXPECT_EQ(std::vector<std::uint8_t>(ours.begin(), ours.begin() + 54), BmpHeader(160, 120));
+    // Rows bottom-up: the blocks of the number lie in the top third, the file's last rows.
+    std::vector<std::uint8_t> bgra(160 * 120 * 4);
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x)
+            for (int k = 0; k < 3; ++k) bgra[(y * 160 + x) * 4 + k] = ours[54 + (119 - y) * 480 + x * 3 + k];
+    EXPECT_EQ(samples::readFrameNumber(bgra.data(), 160 * 4, 160, 120), 30);
+
+    const std::string command =
+        "ffmpeg -v error -y -ss 1 -i '" + clip + "' -frames:v 1 -pix_fmt bgr24 '" + reference + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "the ffmpeg program is not available";
+    const std::vector<std::uint8_t> theirs = Bytes(reference);
+    ASSERT_EQ(theirs.size(), ours.size());
+    double difference = 0;
+    for (std::size_t i = 54; i < ours.size(); ++i) difference += std::abs(int(ours[i]) - int(theirs[i]));
+    EXPECT_LT(difference / static_cast<double>(ours.size() - 54), 2.0);  // the same frame, scaled the same way
+}
+
+TEST(GetVideoWithHeight, ReadsTheNativeSize) {
+    std::int32_t w = 0, h = 0;
+    ASSERT_TRUE(ReadVideoSize(Clips().clip("size.mp4", SmallClip(VideoContainer::H264AacMp4)), w, h));
+    EXPECT_EQ(w, 160);
+    EXPECT_EQ(h, 120);
+}
+
+// A 2 × 2 picture of one colour, written field by field: rows of 6 bytes padded to 8.
+std::string SolidBitmap(const std::string& name, std::uint8_t b, std::uint8_t g, std::uint8_t r) {
+    std::vector<std::uint8_t> bytes = BmpHeader(2, 2);
+    for (int row = 0; row < 2; ++row) bytes.insert(bytes.end(), {b, g, r, b, g, r, 0, 0});
+    const std::string path = Clips().file(name);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return path;
+}
+
+// 30 pictures at 10 a second: 3.0 s of the bitmap's colour (within RGB555's steps of 8); a WAV of 1 s at 8 kHz
+// mono becomes 3.0 s at 22,050 Hz in stereo, filled with silence.
+TEST(Bmp2Avi, ShowsTheBitmapForFramesOverFpsSeconds) {
+    const std::string bitmap = SolidBitmap("solid.bmp", 40, 160, 240);
+    const std::string wav = Clips().file("tone.wav");
+    std::vector<double> tone(8000);
+    for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5 * std::sin(i * 0.3);
+    const std::vector<std::uint8_t> wavFile = samples::wavBytes({8000, 1, samples::SampleFormat::Pcm16}, tone);
+    std::ofstream(wav, std::ios::binary).write(reinterpret_cast<const char*>(wavFile.data()), wavFile.size());
+
+    for (const bool withSound : {false, true}) {
+        SCOPED_TRACE(withSound ? "with a WAV" : "silent");
+        const std::string out = Clips().file(withSound ? "movie-sound.avi" : "movie.avi");
+        ASSERT_TRUE(BuildBitmapMovie(bitmap, withSound ? wav : "", out, 10.0, 30, 64, 48, 2, 22050));
+        const ReadBack r = Read(out);
+        const std::vector<AVCodecID> codecs =
+            withSound ? std::vector{AV_CODEC_ID_MSVIDEO1, AV_CODEC_ID_PCM_S16LE} : std::vector{AV_CODEC_ID_MSVIDEO1};
+        EXPECT_EQ(r.codecs, codecs);
+        EXPECT_EQ(r.pictures, 30);
+        EXPECT_DOUBLE_EQ(r.pictureSeconds, 3.0);
+        EXPECT_NEAR(r.firstBgr[0], 40, 8);
+        EXPECT_NEAR(r.firstBgr[1], 160, 8);
+        EXPECT_NEAR(r.firstBgr[2], 240, 8);
+        if (withSound) {
+            EXPECT_EQ(r.samples, 3 * 22050);
+            EXPECT_EQ(r.rate, 22050);
+            EXPECT_EQ(r.channels, 2);
+        }
+    }
+}
+
+// Every refusal answers false and leaves the folder as it was.
+TEST(Conversions, RefusalsWriteNothing) {
+    const std::string clip = Clips().clip("refuse.avi", SmallClip(VideoContainer::Mpeg4Mp3Avi));
+    const std::string sound = Clips().clip("refuse-sound.avi", [] {
+        auto o = SmallClip(VideoContainer::Mpeg4Mp3Avi);
+        o.video = false;
+        return o;
+    }());
+    const std::string bitmap = SolidBitmap("refuse.bmp", 1, 2, 3);
+    const std::string empty = Clips().file("empty.avi"), text = Clips().file("text.bmp");
+    std::ofstream(empty).close();
+    std::ofstream(text) << "not a picture";
+    const std::string out = Clips().file("out.avi"), missing = Clips().file("none/out.avi");
+    const std::vector<std::string> before = Listing(Clips().file(""));
+
+    struct Case {
+        const char* what;
+        bool result;
+    };
+    for (const Case& c : {
+             Case{"missing source", ExtractSpan(Clips().file("none.avi"), out, 0, 1000)},
+             Case{"empty source", ExtractSpan(empty, out, 0, 1000)},
+             Case{"span past the end", ExtractSpan(clip, out, 2500, 3000)},
+             Case{"start after end", ExtractSpan(clip, out, 1000, 500)},
+             Case{"missing target folder", ExtractSpan(clip, missing, 0, 1000)},
+             Case{"bitmap of a sound file", CaptureFrame(sound, Clips().file("out.bmp"), 0)},
+             Case{"size of a sound file",
+                  [&] {
+                      std::int32_t w, h;
+                      return ReadVideoSize(sound, w, h);
+                  }()},
+             Case{"unreadable bitmap", BuildBitmapMovie(text, "", out, 10, 30, 64, 48, 1, 8000)},
+             Case{"unreadable WAV", BuildBitmapMovie(bitmap, text, out, 10, 30, 64, 48, 1, 8000)},
+             Case{"no frames", BuildBitmapMovie(bitmap, "", out, 10, 0, 64, 48, 1, 8000)},
+             Case{"no frame rate", BuildBitmapMovie(bitmap, "", out, 0, 30, 64, 48, 1, 8000)},
+             Case{"width not a multiple of 4", BuildBitmapMovie(bitmap, "", out, 10, 30, 66, 48, 1, 8000)},
+             Case{"no channels", BuildBitmapMovie(bitmap, clip, out, 10, 30, 64, 48, 0, 8000)},
+         }) {
+        EXPECT_FALSE(c.result) << c.what;
+    }
+    EXPECT_EQ(Listing(Clips().file("")), before);
+}
+
+// A file-size limit cuts the extraction's writing short: it fails, the old target stays and no temporary file
+// is left. Run in a child process, which alone has the limit.
+TEST(Conversions, WriteCutShortLeavesTheOldTarget) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string clip = Clips().clip("limit.avi", SmallClip(VideoContainer::Mpeg4Mp3Avi));
+    const std::string folder = Clips().file("limit");
+    fs::create_directory(folder);
+    const std::string target = folder + "/out.avi";
+    std::ofstream(target) << "old";
+    EXPECT_EXIT(
+        {
+            signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+            rlimit limit{};
+            limit.rlim_cur = limit.rlim_max = 20000;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            std::_Exit(ExtractSpan(clip, target, 0, 2000) ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(Listing(folder), std::vector<std::string>{"out.avi"});
+    EXPECT_EQ(Bytes(target), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+}
+
+}  // namespace
+}  // namespace murtesk::video
