@@ -3,10 +3,14 @@
 #include "globals.h"
 #include "model/shared_procedures.h"
 #include "platform/dates.h"
+#include "platform/atomic_file.h"
+#include "platform/file_identity.h"
 #include "platform/own_folder.h"
 
+#include <cerrno>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,7 +36,7 @@ void PreserveDocument::BeginProject()
 
 void PreserveDocument::HoldProject()
 {
-    preserve_.context().Histograms().Hold(LeftoverRecord::PathOf(preserve_.SaveFilePath));
+    preserve_.context().Histograms().Hold(preserve_.SaveFilePath);
 }
 
 bool PreserveDocument::BeginProjectWithoutSaving()
@@ -55,12 +59,37 @@ bool PreserveDocument::BeginProjectWithoutSaving()
 bool PreserveDocument::SaveProject()
 {
     HistogramFiles& histograms = preserve_.context().Histograms();
-    // A project file naming counts that may not be on the disk is no save.
-    if (!histograms.BeforeSave() || !preserve_.FileWrite(preserve_.SaveFilePath)) {
+    const std::string path = preserve_.SaveFilePath;
+    // A project file naming counts that may not be on the disk is no save. Counts the disk lost after a
+    // failed flush are computed again from their level files first.
+    if (!histograms.BeforeSave()) {
+        const std::set<std::string> lost = histograms.Lost();
+        if (lost.empty() || !preserve_.RecomputeHistograms(lost) || !histograms.BeforeSave()) {
+            errno = EIO;
+            return false;
+        }
+    }
+    platform::AtomicFileWriter writer(path);
+    if (!writer.Open()) {
         return false;
     }
-    histograms.Saved(preserve_.HistogramFileNames());
-    return true;
+    const std::optional<platform::FileIdentity> written = writer.identity();
+    if (!preserve_.MeWrite(writer.file()) || !written) {
+        const int cause = writer.file().error();
+        writer.Discard();
+        errno = cause != 0 ? cause : EIO;
+        return false;
+    }
+    histograms.Saving(*written);
+    const bool committed = writer.Commit();
+    const int cause = errno;
+    // What the disk holds decides: a save that failed after its rename (the folder's flush) left the new
+    // file in the project's place, and the files it names must stay.
+    if (committed || platform::IdentityOf(path) == written) {
+        histograms.Saved(preserve_.HistogramFileNames(), written);
+    }
+    errno = cause;
+    return committed;
 }
 
 void PreserveDocument::EndProject()

@@ -47,7 +47,9 @@ public:
     // and nothing is written or deleted beside the project file. False when no folder of its own could
     // hold them: they are then read where they lie, where the holder's saves may delete them.
     virtual bool BeginProjectWithoutSaving() { return true; }
-    // Writes the open project to SaveFilePath(), with the files beside it that it names.
+    // Writes the open project to SaveFilePath(), with the files beside it that it names. False, with
+    // errno saying why (ENOSPC for a full disk, EIO for data the disk did not take), when the project
+    // file on disk may not hold what the document holds.
     virtual bool SaveProject() { return FileWrite(SaveFilePath()); }
     // The open project is closed with nothing more saved: what was written for it since its last
     // save, which its project file does not name, goes.

@@ -21,30 +21,43 @@ bool IsHistogramName(std::string_view name) {
            });
 }
 
-// Folds the lines of a record into the names it lists and those it notes only.
-void Fold(std::string_view text, std::set<std::string>& names, std::set<std::string>& intended) {
+// What a record says: the project files it was kept for, the names it lists and those it notes only.
+struct Folded {
+    std::set<platform::FileIdentity> projects;
+    std::set<std::string> names;
+    std::set<std::string> intended;
+};
+
+Folded Fold(std::string_view text) {
+    Folded record;
     for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
         const std::string_view line = text.substr(0, end);
         text.remove_prefix(end + 1);
-        if (line.size() < 2 || !IsHistogramName(line.substr(1))) continue;
+        if (line.size() < 2) continue;
+        if (line.front() == '=') {
+            if (const auto project = platform::FileIdentity::Parse(line.substr(1))) record.projects.insert(*project);
+            continue;
+        }
+        if (!IsHistogramName(line.substr(1))) continue;
         const std::string name(line.substr(1));
         if (line.front() == '+') {
-            names.insert(name);
-            intended.erase(name);
+            record.names.insert(name);
+            record.intended.erase(name);
         } else if (line.front() == '?') {
-            if (!names.contains(name)) intended.insert(name);
+            if (!record.names.contains(name)) record.intended.insert(name);
         } else if (line.front() == '-') {
-            names.erase(name);
-            intended.erase(name);
+            record.names.erase(name);
+            record.intended.erase(name);
         }
     }
+    return record;
 }
 
 }  // namespace
 
 std::string LeftoverRecord::PathOf(const std::string& projectPath) { return projectPath + ".pending"; }
 
-bool LeftoverRecord::Open(const std::string& path) {
+bool LeftoverRecord::Open(const std::string& path, const platform::FileIdentity& project) {
     std::lock_guard lock(mutex_);
     path_.clear();
     file_.Close();
@@ -56,14 +69,28 @@ bool LeftoverRecord::Open(const std::string& path) {
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::symlink_status(path, ec);
     if (ec && ec != std::errc::no_such_file_or_directory) return false;
+    bool another = false;
     if (std::filesystem::exists(status)) {
         platform::BinaryFile in;
-        if (!std::filesystem::is_regular_file(status) || !in.OpenRead(path)) return false;
+        if (!std::filesystem::is_regular_file(status) || !in.OpenRead(path) || in.Size() > kMostRecordBytes) {
+            return false;
+        }
         std::string text(static_cast<std::size_t>(in.Size()), '\0');
         if (!in.Read(text.data(), text.size())) return false;
-        Fold(text, names_, intended_);
+        Folded record = Fold(text);
+        another = !record.projects.contains(project);
+        if (!another) {
+            names_ = std::move(record.names);
+            intended_ = std::move(record.intended);
+        }
     }
     path_ = path;
+    project_ = project;
+    // Lines appended to another file's record would be taken for that file's.
+    if (another && !RewriteLocked()) {
+        path_.clear();
+        return false;
+    }
     return true;
 }
 
@@ -75,7 +102,7 @@ bool LeftoverRecord::is_open() const {
 bool LeftoverRecord::Intend(const std::string& name) {
     std::lock_guard lock(mutex_);
     if (path_.empty() || names_.contains(name) || intended_.contains(name)) return false;
-    if (!IsHistogramName(name) || (!file_.is_open() && !file_.Open(path_)) || !file_.Append("?" + name)) return false;
+    if (!IsHistogramName(name) || !Appending() || !file_.Append("?" + name)) return false;
     intended_.insert(name);
     return true;
 }
@@ -84,13 +111,13 @@ void LeftoverRecord::Withdraw(const std::string& name) {
     std::lock_guard lock(mutex_);
     if (path_.empty() || !intended_.contains(name)) return;
     // Where the line cannot be written the note stays, and the next holder finds a file with content there.
-    if ((file_.is_open() || file_.Open(path_)) && file_.Append("-" + name)) intended_.erase(name);
+    if (Appending() && file_.Append("-" + name)) intended_.erase(name);
 }
 
 bool LeftoverRecord::Add(const std::string& name) {
     std::lock_guard lock(mutex_);
     if (path_.empty()) return true;
-    if (!IsHistogramName(name) || (!file_.is_open() && !file_.Open(path_)) || !file_.Append("+" + name)) return false;
+    if (!IsHistogramName(name) || !Appending() || !file_.Append("+" + name)) return false;
     names_.insert(name);
     intended_.erase(name);
     return true;
@@ -99,7 +126,7 @@ bool LeftoverRecord::Add(const std::string& name) {
 bool LeftoverRecord::Remove(const std::string& name) {
     std::lock_guard lock(mutex_);
     if (path_.empty() || (!names_.contains(name) && !intended_.contains(name))) return true;
-    const bool written = (file_.is_open() || file_.Open(path_)) && file_.Append("-" + name);
+    const bool written = Appending() && file_.Append("-" + name);
     if (written) intended_.erase(name);
     // A note alone lets no file with content go, nor one a live writer holds: the file may go though the
     // line could not be written (a full disk).
@@ -124,8 +151,33 @@ std::set<std::string> LeftoverRecord::Intended() const {
     return intended_;
 }
 
+bool LeftoverRecord::AlsoFor(const platform::FileIdentity& next) {
+    std::lock_guard lock(mutex_);
+    if (path_.empty()) return true;
+    return Appending() && file_.Append("=" + next.Text());
+}
+
+void LeftoverRecord::KeptFor(const platform::FileIdentity& project) {
+    std::lock_guard lock(mutex_);
+    project_ = project;
+}
+
+bool LeftoverRecord::Appending() {
+    if (file_.is_open()) return true;
+    if (!file_.Open(path_)) return false;
+    if (file_.Empty() && !file_.Append("=" + project_.Text())) {
+        file_.Close();
+        return false;
+    }
+    return true;
+}
+
 bool LeftoverRecord::Rewrite() {
     std::lock_guard lock(mutex_);
+    return RewriteLocked();
+}
+
+bool LeftoverRecord::RewriteLocked() {
     if (path_.empty()) return true;
     // Lines appended from now on go to the file written here.
     file_.Close();
@@ -135,7 +187,7 @@ bool LeftoverRecord::Rewrite() {
         if (!std::filesystem::is_regular_file(status)) return !std::filesystem::exists(status);
         return std::filesystem::remove(path_, ec) || !ec;
     }
-    std::string text;
+    std::string text = "=" + project_.Text() + "\n";
     for (const std::string& name : names_) text += "+" + name + "\n";
     for (const std::string& name : intended_) text += "?" + name + "\n";
     // The record can be made again from what the program does next: the rename suffices.
@@ -144,10 +196,10 @@ bool LeftoverRecord::Rewrite() {
 }
 
 void LeftoverRecord::Close() {
+    std::lock_guard lock(mutex_);
     // A record that could not be written again still lists what it listed: the next holder deletes
     // those of them its project file does not name.
-    Rewrite();
-    std::lock_guard lock(mutex_);
+    RewriteLocked();
     path_.clear();
     names_.clear();
     intended_.clear();

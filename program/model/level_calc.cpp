@@ -102,7 +102,7 @@ bool CLCalcData::SaveData(const LevelHistogram& IArray, const std::string& SaveD
     std::error_code ec;
     std::filesystem::create_directories(SaveDir, ec);
     return context_->Histograms().Write(SaveDir, SaveFileName,
-                                        [&](BinaryFile& file) { return file.Write(IArray.data(), sizeof IArray); });
+                                        std::string_view(reinterpret_cast<const char*>(IArray.data()), sizeof IArray));
 }
 
 // ---------------------------------------------------------------------------------------------

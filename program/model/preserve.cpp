@@ -21,6 +21,13 @@ std::size_t checkedIndex(int Index) {
 
 }  // namespace
 
+bool IsProjectFileStart(std::string_view bytes) {
+    constexpr std::string_view header = kProjectHeader;
+    constexpr char length[4] = {static_cast<char>(header.size()), 0, 0, 0};
+    return bytes.size() >= sizeof length + header.size() && bytes.substr(0, sizeof length) == std::string_view(length, 4) &&
+           bytes.substr(sizeof length, header.size()) == header;
+}
+
 CPreserve::CPreserve(StatsContext& context)
     : SaveFilePath(platform::DefaultProjectPath()),
       Measures(context),
@@ -167,6 +174,29 @@ std::vector<std::string> CPreserve::HistogramFileNames() const {
     add(CSVMeasure);
     add(WAVMeasure);
     return names;
+}
+
+bool CPreserve::RecomputeHistograms(const std::set<std::string>& names) {
+    std::set<std::string> left = names;
+    for (const auto& m : Measures) {
+        for (const auto& channel : m->ChMeasures) {
+            const std::int16_t mode = channel->ChMeasureCondition.oct1or3;
+            for (std::int32_t k = 1; k <= channel->BandLCalcInfos.count(); ++k) {
+                CBandLCalcInfo& band = channel->BandLCalcInfos.Item(k);
+                const auto found = left.find(band.LCalc.LxData.SaveFileName);
+                if (found == left.end()) continue;
+                const std::string folder = BandFolder(mode, static_cast<std::int16_t>(k));
+                const std::int32_t n = channel->LevelData.getDataNumNoWait(folder);
+                if (n <= 1) continue;
+                const std::string name = *found;
+                if (band.LCalc.ResetNewIn(LCalcFolder(), band.Scopes.getReverse(std::int32_t{1}, n), channel->LevelData,
+                                          folder)) {
+                    left.erase(name);
+                }
+            }
+        }
+    }
+    return left.empty();
 }
 
 bool CPreserve::IsCALInRange(int Index) const {

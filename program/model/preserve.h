@@ -11,7 +11,9 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/ch_measure_condition.h"
@@ -30,6 +32,9 @@ inline constexpr char kProjectFormat[] = "v1.0.0";
 // The writing program's version that a project file records. The fields' version gates read it, so it is
 // part of the stored format and stays as it is when the program's own version (kAppMajor …) moves on.
 inline constexpr FileVersion kProgramVersion{7, 1, 0};
+// Whether a file's first bytes begin as every project file does, with the header (a 32-bit length and the
+// text): the project files of every version, "Temp.tmp", and the temporary file of a save under way.
+bool IsProjectFileStart(std::string_view bytes);
 // The comment of a measurement of an old project whose channel comment matched none of its lines.
 inline constexpr char kNoComment[] = "-----";
 
@@ -76,6 +81,11 @@ public:
 
     // The names of the histogram files of every statistics object of the document, in its LCalc folder.
     std::vector<std::string> HistogramFileNames() const;
+    // Computes again from their level files, as the recalculation of every measurement does, the
+    // statistics of the bands whose histogram file is one of `names` (over the gaps of the band's
+    // excluded ranges), each writing its histogram anew. True when every one of `names` was written
+    // again; a band without level file (a combined measurement's) cannot be.
+    bool RecomputeHistograms(const std::set<std::string>& names);
 
     // CalMin <= CAL <= CalMax for the channel condition Index.
     bool IsCALInRange(int Index) const;

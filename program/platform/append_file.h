@@ -16,10 +16,13 @@ public:
     AppendFile(const AppendFile&) = delete;
     AppendFile& operator=(const AppendFile&) = delete;
 
-    // Opens `path` for appending, creating it when missing. False when it cannot be opened or is no
-    // regular file (a symbolic link, a folder, a named pipe): nothing is written there.
+    // Opens `path` for appending, creating it when missing. False when it cannot be opened, is no
+    // regular file (a symbolic link, a folder, a named pipe) or has other names too (a hard link, which
+    // would carry the lines into another file): nothing is written there.
     bool Open(const std::string& path);
     bool is_open() const { return fd_ >= 0; }
+    // True when the open file holds nothing yet.
+    bool Empty() const;
     // Appends `line` and a line feed in one write; false when not all of it was written.
     bool Append(std::string_view line);
     void Close();

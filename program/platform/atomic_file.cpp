@@ -174,8 +174,11 @@ bool AtomicFileWriter::Commit() {
     if (temporary_.empty() || committed_) return false;
     const bool synced = durability_ == Durability::kSynced;
     const bool written = !file_.failed() && file_.Flush(synced);
+    const int writeError = file_.error();
+    errno = 0;
     const bool closed = file_.Close();
-    if (!written || !closed) errno = EIO;
+    if (!written) errno = writeError != 0 ? writeError : EIO;
+    if (written && !closed && errno == 0) errno = EIO;
     // Renamed while the lock is held, so that no clean-up takes the finished file for an abandoned one.
     if (!written || !closed || ::rename(temporary_.c_str(), path_.c_str()) != 0) {
         const int cause = errno;

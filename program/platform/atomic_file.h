@@ -10,10 +10,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/binary_file.h"
+#include "platform/file_identity.h"
 
 namespace murtesk::platform {
 
@@ -38,7 +40,8 @@ public:
     // The temporary file, open for writing.
     BinaryFile& file() { return file_; }
     // Flushes the temporary file (to the disk when kSynced) and renames it over the target. False, with the old
-    // file untouched and the temporary file removed, when a write, the flush or the rename failed. With kSynced
+    // file untouched and the temporary file removed, when a write, the flush or the rename failed (errno says why:
+    // ENOSPC for a full disk, EIO where the system gave no cause). With kSynced
     // also false (errno EIO) when the folder could not be flushed after the rename: the new file then has the
     // target's name, but the disk may still hold the old one.
     bool Commit();
@@ -48,6 +51,8 @@ public:
     const std::string& path() const { return path_; }
     // The temporary file's path while it is open; empty otherwise.
     const std::string& temporary() const { return temporary_; }
+    // The identity of the temporary file while it is open: the target's once Commit has renamed it.
+    std::optional<FileIdentity> identity() const { return IdentityOf(lock_); }
 
 private:
     std::string path_;

@@ -52,6 +52,7 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
         stream_ = std::exchange(other.stream_, nullptr);
         in_memory_ = std::exchange(other.in_memory_, false);
         failed_ = std::exchange(other.failed_, false);
+        error_ = std::exchange(other.error_, 0);
         writing_ = std::exchange(other.writing_, false);
         memory_ = std::move(other.memory_);
         position_ = std::exchange(other.position_, 0);
@@ -60,10 +61,16 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
     return *this;
 }
 
+void BinaryFile::Fail(int error) {
+    if (!failed_) error_ = error != 0 ? error : EIO;
+    failed_ = true;
+}
+
 void BinaryFile::Reset() {
     stream_ = nullptr;
     in_memory_ = false;
     failed_ = false;
+    error_ = 0;
     writing_ = false;
     position_ = 0;
     size_ = 0;
@@ -179,20 +186,20 @@ bool BinaryFile::ReadAt(std::uint64_t offset, void* destination, std::size_t siz
 
 bool BinaryFile::Write(const void* source, std::size_t size) {
     if (!is_open() || !writing_) {
-        failed_ = true;
+        Fail(EBADF);
         return false;
     }
     if (size == 0) return !failed_;
     const std::int64_t limit = g_write_limit.load();
     if (!in_memory_ && ((limit >= 0 && position_ + size > static_cast<std::uint64_t>(limit)) || !TakeDiskSpace(size))) {
-        failed_ = true;
+        Fail(ENOSPC);
         return false;
     }
     if (in_memory_) {
         if (position_ + size > memory_.size()) memory_.resize(position_ + size);
         std::memcpy(memory_.data() + position_, source, size);
     } else if (std::fwrite(source, 1, size, stream_) != size) {
-        failed_ = true;
+        Fail(errno);
         return false;
     }
     position_ += size;
@@ -209,8 +216,8 @@ bool BinaryFile::Seek(std::uint64_t position) {
 
 bool BinaryFile::Flush(bool to_disk) {
     if (!stream_ || !writing_) return !failed_;
-    if (std::fflush(stream_) != 0) failed_ = true;
-    if (to_disk && !failed_ && fsync(fileno(stream_)) != 0) failed_ = true;
+    if (std::fflush(stream_) != 0) Fail(errno);
+    if (to_disk && !failed_ && fsync(fileno(stream_)) != 0) Fail(errno);
     return !failed_;
 }
 

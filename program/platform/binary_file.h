@@ -41,6 +41,8 @@ public:
     bool is_open() const { return stream_ != nullptr || in_memory_; }
     // True after a failed write or a failed flush.
     bool failed() const { return failed_; }
+    // Why the first write or flush failed (an errno value: ENOSPC for a full disk); 0 while none has.
+    int error() const { return error_; }
 
     // Reads exactly `size` bytes into `destination`; see above for short reads.
     bool Read(void* destination, std::size_t size);
@@ -73,10 +75,12 @@ public:
 
 private:
     void Reset();
+    void Fail(int error);
 
     std::FILE* stream_ = nullptr;
     bool in_memory_ = false;
     bool failed_ = false;
+    int error_ = 0;
     bool writing_ = false;
     std::string memory_;
     std::uint64_t position_ = 0;

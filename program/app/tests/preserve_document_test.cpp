@@ -145,13 +145,14 @@ std::string Bytes(const std::string& path)
 }
 
 // A save whose new histograms could not be flushed to the disk is a failed save: the project file and the
-// histograms it names stay as they were. The system reports a lost write-back once, so a later save fails too
-// until those counts are written again.
-TEST_F(PreserveDocumentList, ASaveWhoseHistogramsCannotBeFlushedFailsUntilTheyAreWrittenAgain)
+// histograms it names stay as they were. The system reports a lost write-back once, so the next save writes
+// those counts again as new files before it flushes them; counts that no longer read back as written (the
+// system dropped them) are computed again from the band's level file.
+TEST_F(PreserveDocumentList, ASaveWhoseHistogramsCannotBeFlushedWritesThemAgainAtTheNextSave)
 {
     const fs::path lcalc = GetLCalcFolder(doc.SaveFilePath());
     fs::create_directories(lcalc);
-    CBandLCalcInfo& band = AddMeasure("a.lvl", 0, 10.0).ChMeasures.Item(1).BandLCalcInfos.AddNew();
+    CBandLCalcInfo& band = AddMeasure("a.lvl", 20, 10.0).ChMeasures.Item(1).BandLCalcInfos.AddNew();
     std::string& name = band.LCalc.LxData.SaveFileName;
     name = "saved.ldt";
     std::ofstream(lcalc / name) << "saved counts";
@@ -163,23 +164,33 @@ TEST_F(PreserveDocumentList, ASaveWhoseHistogramsCannotBeFlushedFailsUntilTheyAr
     } end{doc};
     const std::string saved = Bytes(doc.SaveFilePath());
     HistogramFiles& histograms = doc.Preserve().context().Histograms();
-    const auto counts = [](platform::BinaryFile& file) { return file.Write("new counts", 10); };
-    ASSERT_TRUE(histograms.Write(lcalc.string(), name, counts));
-    ASSERT_NE(name, "saved.ldt");
-    {
+    const auto failedSave = [&] {
         platform::testing::FailingFlushes failing(platform::testing::FailingFlushes::Under(lcalc.string()));
         EXPECT_FALSE(doc.SaveProject());
         EXPECT_GT(failing.failed(), 0);
-    }
-    EXPECT_FALSE(doc.SaveProject());
+    };
+
+    ASSERT_TRUE(histograms.Write(lcalc.string(), name, "new counts"));
+    ASSERT_NE(name, "saved.ldt");
+    failedSave();
     EXPECT_EQ(Bytes(doc.SaveFilePath()), saved);
     EXPECT_TRUE(fs::exists(lcalc / "saved.ldt"));
-
-    ASSERT_TRUE(histograms.Write(lcalc.string(), name, counts));
     EXPECT_TRUE(doc.SaveProject());
     EXPECT_NE(Bytes(doc.SaveFilePath()), saved);
     EXPECT_FALSE(fs::exists(lcalc / "saved.ldt"));
-    EXPECT_TRUE(fs::exists(lcalc / name));
+    EXPECT_EQ(Bytes((lcalc / name).string()), "new counts");
+
+    // Pages dropped after the failure read back as whatever the disk held.
+    const std::string before = name;
+    ASSERT_TRUE(histograms.Write(lcalc.string(), name, "more counts"));
+    failedSave();
+    std::ofstream(lcalc / name, std::ios::trunc) << "stale";
+    EXPECT_TRUE(doc.SaveProject());
+    EXPECT_FALSE(fs::exists(lcalc / before));
+    const std::optional<LevelHistogram> counts = band.LCalc.LxData.ReadData(lcalc.string());
+    ASSERT_TRUE(counts.has_value());
+    EXPECT_EQ((*counts)[static_cast<std::size_t>(HistogramBin(60.0))], 20);
+    EXPECT_DOUBLE_EQ(band.LCalc.Lmax, 60.0);
 }
 
 // Former bug: a copy opened without saving whose folder of its own could not hold the statistics

@@ -1,6 +1,7 @@
 // The leftover record of the histogram files: what the next holder of a project deletes, and what stays.
 #include "failing_deletions.h"
 #include "model/histogram_files.h"
+#include "model/preserve.h"
 #include "scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,7 +24,10 @@ namespace fs = std::filesystem;
 
 class LeftoverHistograms : public ::testing::Test {
 protected:
-    LeftoverHistograms() { fs::create_directories(lcalc); }
+    LeftoverHistograms() {
+        fs::create_directories(lcalc);
+        Put(project, "the project");
+    }
 
     void Put(const fs::path& path, const std::string& bytes = "counts") { std::ofstream(path, std::ios::binary) << bytes; }
     std::set<std::string> Files() const {
@@ -29,12 +35,13 @@ protected:
         for (const auto& entry : fs::directory_iterator(lcalc)) names.insert(entry.path().filename().string());
         return names;
     }
-    auto Counts() {
-        return [](platform::BinaryFile& file) { return file.Write("new counts", 10); };
-    }
+    static std::string_view Counts() { return "new counts"; }
+    // The first line of a record kept for the project file.
+    std::string KeptForProject() const { return "=" + platform::IdentityOf(project)->Text() + "\n"; }
 
     test_support::ScratchFolder scratch{"leftovers"};
     fs::path lcalc = scratch / "LCalc";
+    std::string project = scratch.file("p.qvd");
     std::string record = scratch.file("p.qvd.pending");
     int fresh = 0;
     HistogramFiles files{[this] { return "26-1-1-0_0_0_" + std::to_string(++fresh) + ".ldt"; }};
@@ -50,7 +57,6 @@ TEST_F(LeftoverHistograms, TheNextHolderDeletesOnlyWhatItsRecordListsAndItsProje
                              "noted-then-listed.ldt"})
         Put(lcalc / name);
     for (const char* name : {"noted-empty.ldt", "noted-held.ldt", "noted-withdrawn.ldt"}) Put(lcalc / name, "");
-    Put(scratch / "p.qvd", "the project");
     Put(scratch / "outside.ldt", "not in the folder");
     Put(scratch / "empty-outside.ldt", "");
     Put(record + ".~0123456789ab", "+listed.ldt\n");  // a rewrite of the record that was killed
@@ -62,13 +68,13 @@ TEST_F(LeftoverHistograms, TheNextHolderDeletesOnlyWhatItsRecordListsAndItsProje
     const int writer = ::open((lcalc / "noted-held.ldt").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(writer, 0);
     ASSERT_EQ(::flock(writer, LOCK_EX | LOCK_NB), 0);
-    Put(record,
+    Put(record, KeptForProject() +
         "+listed.ldt\n+named.ldt\n+unlisted-again.ldt\n-unlisted-again.ldt\n+busy.ldt\n+link.ldt\n+../p.qvd\n"
         "+../outside.ldt\n+other.txt\n-\n\n?noted-empty.ldt\n?noted-full.ldt\n?noted-held.ldt\n?noted-link.ldt\n"
         "?noted-withdrawn.ldt\n-noted-withdrawn.ldt\n?noted-then-listed.ldt\n+noted-then-listed.ldt\n+unended.ldt");
 
     files.BeginProject(lcalc.string(), {"named.ldt"});
-    files.Hold(record);
+    files.Hold(project);
     ::close(live);
     ::close(writer);
 
@@ -89,17 +95,17 @@ TEST_F(LeftoverHistograms, TheNextHolderDeletesOnlyWhatItsRecordListsAndItsProje
 TEST_F(LeftoverHistograms, ARecordThatIsNoRegularFileIsNeitherReadNorWritten) {
     Put(lcalc / "listed.ldt");
     const fs::path decoy = scratch / "decoy";
-    Put(decoy, "+listed.ldt\n");
+    Put(decoy, KeptForProject() + "+listed.ldt\n");
     fs::create_symlink(decoy, record);
     files.BeginProject(lcalc.string(), {});
-    files.Hold(record);
+    files.Hold(project);
     std::string name = "26-1-1-0_0_0_0.ldt";
     ASSERT_TRUE(files.Write(lcalc.string(), name, Counts()));
     files.EndProject();
     EXPECT_TRUE(fs::exists(lcalc / "listed.ldt"));
     EXPECT_TRUE(fs::is_symlink(record));
     std::ifstream in(decoy);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "+listed.ldt\n");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), KeptForProject() + "+listed.ldt\n");
 }
 
 // A project closed without a save deletes what it wrote, keeps what its project file names, and leaves
@@ -107,7 +113,7 @@ TEST_F(LeftoverHistograms, ARecordThatIsNoRegularFileIsNeitherReadNorWritten) {
 TEST_F(LeftoverHistograms, AProjectClosedWithoutASaveLeavesOnlyWhatItsFileNames) {
     Put(lcalc / "saved.ldt");
     files.BeginProject(lcalc.string(), {"saved.ldt"});
-    files.Hold(record);
+    files.Hold(project);
     std::string name = "saved.ldt";
     ASSERT_TRUE(files.Write(lcalc.string(), name, Counts()));
     ASSERT_TRUE(fs::exists(record));
@@ -122,7 +128,7 @@ TEST_F(LeftoverHistograms, WhatCouldNotBeDeletedAfterASaveIsDeletedLater) {
     Put(lcalc / "a.ldt");
     Put(lcalc / "b.ldt");
     files.BeginProject(lcalc.string(), {"a.ldt", "b.ldt"});
-    files.Hold(record);
+    files.Hold(project);
     std::string a = "a.ldt";
     std::string b = "b.ldt";
     ASSERT_TRUE(files.Write(lcalc.string(), a, Counts()));
@@ -145,10 +151,82 @@ TEST_F(LeftoverHistograms, WhatCouldNotBeDeletedAfterASaveIsDeletedLater) {
     // Killed here: the next program that takes the project deletes the rest.
     HistogramFiles next{[] { return std::string("27-1-1-0_0_0_1.ldt"); }};
     next.BeginProject(lcalc.string(), {a, b});
-    next.Hold(record);
+    next.Hold(project);
     EXPECT_EQ(Files(), (std::set<std::string>{a, b}));
     EXPECT_FALSE(fs::exists(record));
     next.EndProject();
+}
+
+// A project file as the program writes it, whose one band names `names` (whole-series and target statistics).
+void WriteProject(const fs::path& path, const std::string& first, const std::string& second) {
+    StatsContext context([&] { return path.string(); }, [] { return 45400.0; });
+    CPreserve document(context);
+    CBandLCalcInfo& band = document.Measures.AddNew().ChMeasures.AddNew().BandLCalcInfos.AddNew();
+    band.AllLCalc.LxData.SaveFileName = first;
+    band.LCalc.LxData.SaveFileName = second;
+    ASSERT_TRUE(document.FileWrite(path.string()));
+}
+
+// Former bugs: a record applied by its name alone (the project renamed and a new one made under the old
+// name), a listed file another project of the folder names, a record too large to read. What the next
+// holder deletes is only what the record kept for this very project file lists and no project file of
+// the folder names; in doubt, everything stays.
+TEST_F(LeftoverHistograms, NothingIsDeletedThatIsNotTheProgramsOwn) {
+    struct Case {
+        const char* what;
+        std::function<std::string()> record;      // the record's bytes, once the folder is set up
+        std::set<std::string> left;               // of "own.ldt", "renamed.ldt", "b.ldt", "copied.ldt"
+    };
+    const fs::path renamed = scratch / "site1.qvd";
+    const std::vector<Case> cases{
+        {"kept for this project", [&] { return KeptForProject() + "+own.ldt\n+renamed.ldt\n+b.ldt\n+copied.ldt\n"; },
+         {"b.ldt", "copied.ldt"}},
+        {"kept for the project renamed away",
+         [&] { return "=" + platform::IdentityOf(renamed.string())->Text() + "\n+own.ldt\n+renamed.ldt\n"; },
+         {"own.ldt", "renamed.ldt", "b.ldt", "copied.ldt"}},
+        {"kept by an older run, for no file", [] { return std::string("+own.ldt\n+renamed.ldt\n"); },
+         {"own.ldt", "renamed.ldt", "b.ldt", "copied.ldt"}},
+        {"kept for either file of a save under way",
+         [&] { return KeptForProject() + "=1:2\n+own.ldt\n"; }, {"renamed.ldt", "b.ldt", "copied.ldt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(lcalc);
+        fs::create_directories(lcalc);
+        for (const char* name : {"own.ldt", "renamed.ldt", "b.ldt", "copied.ldt"}) Put(lcalc / name);
+        // The project renamed in a file manager (its record stays behind under the old name), another
+        // project of the folder, and a copy of one under a name of no project.
+        Put(renamed, "renamed project");
+        WriteProject(scratch / "b.qvd", "a-whole.ldt", "b.ldt");
+        WriteProject(scratch / "backup.bin", "copied.ldt", "x-copied.ldt");
+        Put(record, c.record());
+        files.BeginProject(lcalc.string(), {});
+        files.Hold(project);
+        EXPECT_EQ(Files(), c.left);
+        std::string name = "26-1-1-0_0_0_0.ldt";
+        ASSERT_TRUE(files.Write(lcalc.string(), name, Counts()));
+        std::ifstream in(record);
+        std::string first;
+        std::getline(in, first);
+        EXPECT_EQ(first + "\n", KeptForProject());  // the record is this project's from now on
+        files.EndProject();
+        EXPECT_EQ(Files(), c.left);
+    }
+}
+
+// Former bug: a record of 40 GB (truncate -s) stopped the program at every open (it was read whole). A
+// record too large to be one is neither read nor written, and the project opens.
+TEST_F(LeftoverHistograms, ARecordTooLargeToBeOneIsPassedOver) {
+    Put(lcalc / "listed.ldt");
+    Put(record, KeptForProject() + "+listed.ldt\n");
+    fs::resize_file(record, 40ull << 30);
+    files.BeginProject(lcalc.string(), {});
+    files.Hold(project);
+    std::string name = "26-1-1-0_0_0_0.ldt";
+    ASSERT_TRUE(files.Write(lcalc.string(), name, Counts()));
+    files.EndProject();
+    EXPECT_EQ(Files(), std::set<std::string>{"listed.ldt"});
+    EXPECT_EQ(fs::file_size(record), 40ull << 30);
 }
 
 }  // namespace
