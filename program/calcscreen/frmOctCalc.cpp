@@ -11,6 +11,9 @@
 #include "model/shared_procedures.h"
 #include "platform/dates.h"
 
+#include <cerrno>
+#include <cstring>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -21,6 +24,22 @@ namespace {
 
 constexpr const char* kSaveFailed = "保存できなくなりました.終了します.";
 constexpr const char* kSaveFailedTitle = "お詫び";
+
+// What the user can do about a save that failed with `error` (an errno value), on the screen that stays.
+std::string NotSavedText(int error) {
+    std::string cause;
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT: cause = "ディスクの空き容量が足りません．空きを作ってから"; break;
+    case EIO: cause = "ディスクに書き込めませんでした．ディスクを確かめてから"; break;
+    case EROFS: cause = "フォルダが読み取り専用です．書き込めるようにしてから"; break;
+    case EACCES:
+    case EPERM: cause = "フォルダに書き込む権限がありません．権限を直してから"; break;
+    case 0: cause = "原因を取り除いてから"; break;
+    default: cause = std::string(std::strerror(error)) + "．原因を取り除いてから"; break;
+    }
+    return "変更はまだ保存されていません．\r\n" + cause + "「戻る」を押すと，もう一度保存します．";
+}
 constexpr const char* kCaption = "Murtesk 演算画面";
 constexpr const char* kNoStatistic = "---dB";
 constexpr const char* kNoStatistics = "次の測定とバンドの統計データがありません．\r\nその統計値は表示されません．\r\n";
@@ -456,18 +475,19 @@ void frmOctCalc::SetChannelCommandsEnabled(bool enabled) {
 
 void frmOctCalc::cmdREC_Click() {
     StoreMemo();
-    shown_.measure.reset();
-    toldOf_.reset();
-    missingToTell_.clear();
-    bandFiles_.Forget();
     MainScreen* main = g_frmMeasure;
     if (main == nullptr) {
         return;
     }
+    // A save that fails leaves the screen as it was, every edit possible, for another try.
     if (!main->SaveData()) {
         SaveFailed();
         return;
     }
+    shown_.measure.reset();
+    toldOf_.reset();
+    missingToTell_.clear();
+    bandFiles_.Forget();
     // The list is rebuilt from the document; its check marks stay by position.
     std::vector<bool> checks;
     for (const platform::ListRow& row : main->MeasureList().Rows) {
@@ -484,8 +504,14 @@ void frmOctCalc::cmdREC_Click() {
 
 void frmOctCalc::SaveFailed() {
     ui_.MsgBox(kSaveFailed, platform::MsgButtons::OK, platform::MsgIcon::Critical, kSaveFailedTitle);
-    if (g_frmMeasure != nullptr) {
-        ui_.Unload(*g_frmMeasure);
+    MainScreen* main = g_frmMeasure;
+    if (main == nullptr) {
+        return;
+    }
+    const int cause = main->LastSaveError();
+    // The user chose not to end: what was not saved is still here, and a new try needs the cause gone.
+    if (!ui_.Unload(*main)) {
+        ui_.MsgBox(NotSavedText(cause), platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
     }
 }
 
@@ -522,19 +548,26 @@ void frmOctCalc::NavigateTo(std::int32_t index) {
     if (g_frmMeasure == nullptr || records == nullptr || index < 1 || index > records->Measures.count()) {
         return;
     }
+    const std::int32_t shownIndex = g_frmMeasure->m_MeasureIndex;
+    const CMeasureCondition shownCondition = records->MeasureCondition.MeCopy();
     g_frmMeasure->m_MeasureIndex = index;
     records->Measures.Item(index).MeasureCondition.MeMove(records->MeasureCondition);
-    saveAndShowMeasure();
+    if (!saveAndShowMeasure()) {
+        // The measurement shown stays the one the main screen and the document name.
+        g_frmMeasure->m_MeasureIndex = shownIndex;
+        shownCondition.MeMove(records->MeasureCondition);
+    }
 }
 
-void frmOctCalc::saveAndShowMeasure() {
+bool frmOctCalc::saveAndShowMeasure() {
     StoreMemo();
-    shown_.measure.reset();
     if (!g_frmMeasure->SaveData()) {
         SaveFailed();
-        return;
+        return false;
     }
+    shown_.measure.reset();
     setForm(g_frmMeasure->m_MeasureIndex);
+    return true;
 }
 
 CBandLCalcInfo* frmOctCalc::ShownBandInfo() const { return shown_.BandInfo(); }

@@ -216,7 +216,8 @@ private:
     // pointer, `writer` (nothing: it has told the user), its message.
     bool TextOutput(const std::string& filter, const std::function<std::optional<bool>(const std::string&)>& writer,
                     std::string_view title = {}, const std::function<bool()>& before = {});
-    void saveAndShowMeasure();
+    // Saves and shows the measurement the main screen names; false, with nothing changed, when the save failed.
+    bool saveAndShowMeasure();
     // The memo into the shown channel's record before it goes into a file, after telling what the
     // files will not keep of it; KeepMemo without telling.
     void StoreMemo();

@@ -136,6 +136,7 @@ public:
     // True unless the save failed (a project opened without saving, or another program's change the
     // user kept, is not written and counts as no failure).
     bool SaveData() override;
+    int LastSaveError() const override { return lastSaveError_; }
     bool SaveMemoAndData();
 
     // The list and the memo box from the document.
@@ -291,6 +292,7 @@ private:
     platform::ProjectLock projectLock_;
     std::optional<platform::FileStamp> projectStamp_;
     bool toldNotSaved_ = false;
+    int lastSaveError_ = 0;  // of the last save that failed
     bool openDeclined_ = false;
 };
 

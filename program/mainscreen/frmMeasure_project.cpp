@@ -8,6 +8,7 @@
 #include "platform/atomic_file.h"
 #include "platform/program_folder.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -375,6 +376,9 @@ bool frmMeasure::CreateNewProject(const std::string& pathIn)
 
 void frmMeasure::FailOpen(const ProjectDocument& keptConditions)
 {
+    // The bookkeeping of the project open before ends with its lock, as at a close: nothing of that
+    // project is deleted or listed later without its lock, which another program may take now.
+    g_PreserveDoc().EndProject();
     g_ResetPreserve();
     g_PreserveDoc().AdoptChannelConditions(keptConditions);
     // No project is open: none is held, so another program may open the one open before.
@@ -498,12 +502,14 @@ frmMeasure::SaveOutcome frmMeasure::SaveProjectFile()
     }
     platform::BusyPointer busy(ui_);
     const std::optional<platform::FileStamp> before = platform::StampOf(path);
+    errno = 0;
     if (doc.SaveProject()) {
         projectLock_.FollowSavedFile(path);
         projectStamp_ = platform::StampOf(path);
         ForgetRecoveryFile();
         return SaveOutcome::Written;
     }
+    lastSaveError_ = errno;
     // A failed write leaves the previous project file whole; it is never deleted here. A save that failed only
     // at the flush after its rename left its own new file in place: no other program changed it.
     if (const std::optional<platform::FileStamp> after = platform::StampOf(path);

@@ -5,11 +5,13 @@
 // project opened again shows for every band the statistics of the ranges its project file holds,
 // computed here from the level files; a run that got to the end leaves no histogram file its project
 // does not name, and after any run the next program that takes the project leaves none either.
+// The same checks follow saves at "戻る" that the disk fails: the user goes on, or ends the run.
 #include "frmMeasure.h"
 #include "frmOctCalc.h"
 #include "import_recordings.h"
 #include "mainscreen_fixture.h"
 
+#include "failing_flushes.h"
 #include "model/shared_procedures.h"
 #include "model/testing/level_oracle.h"
 
@@ -144,6 +146,9 @@ protected:
     }
 };
 
+using platform::MsgAnswer;
+using platform::testing::FailingFlushes;
+
 // The files of the statistics folder of `project` that its project file does not name.
 std::vector<std::string> Unnamed(const std::string& project) {
     StatsContext context([&] { return project; }, [] { return 45400.0; });
@@ -237,6 +242,92 @@ TEST_F(StatisticsAfterCrash, EveryBandShowsTheStatisticsOfItsSavedRangesWherever
         fs::remove_all(run);
     }
     EXPECT_TRUE(ended);
+}
+
+class FailedSave : public StatisticsAfterCrash {
+protected:
+    // Starts on a recording of 4 s, shows it on the calculation screen and excludes second 1 to 2 of
+    // every band of channel 1 as a drag does. The project file.
+    std::string ShowAndExclude() {
+        const std::string project = Data("road.qvd");
+        PreserveDocument empty;
+        empty.SetSaveFilePath(project);
+        EXPECT_TRUE(empty.FileWrite(project));
+        Start({project});
+        ImportRecordings(ui, (home / "data").string(), {4.0});
+        EXPECT_TRUE(Main().SaveData());
+        Main().ShowLastMeasure();
+        Main().ListView1.SelectedIndex = 0;
+        Main().cmdOK_Click();
+        EXPECT_TRUE(Calc().Visible) << ::testing::PrintToString(ui.MessageTexts());
+        Calc().optMouseAction.Select(0);
+        Calc().optAreaBand.Select(0);
+        Exclude(1, 2);
+        return project;
+    }
+    void Exclude(int fromSecond, int toSecond) {
+        const double rate = Calc().Shown().channel->ChMeasureCondition.LevelOutHz;
+        Calc().DoMouseAction(static_cast<std::int32_t>(fromSecond * rate) + 1,
+                             static_cast<std::int32_t>(toSecond * rate));
+    }
+};
+
+// Former bug: after a save on the calculation screen failed and the user chose not to end, the screen
+// had dropped what it showed (a drag drew only its outline, the read-outs were blank) and every later
+// save failed until the histograms whose flush had failed were written again, which nothing the
+// screen still took could do. Now the screen stays as it was, says what the user can do, and the next
+// save writes those histograms again by itself.
+TEST_F(FailedSave, TheScreenStaysAsItWasAndTheNextSaveWritesWhatTheDiskLost) {
+    const std::string project = ShowAndExclude();
+    {
+        FailingFlushes failing(FailingFlushes::Under(GetLCalcFolder(project)));
+        for (const MsgAnswer answer : {MsgAnswer::OK, MsgAnswer::OK, MsgAnswer::No, MsgAnswer::OK}) {
+            ui.AnswerNext(answer);
+        }
+        Calc().cmdREC_Click();
+        EXPECT_GT(failing.failed(), 0);
+    }
+    EXPECT_EQ(ui.MessageTexts(),
+              (std::vector<std::string>{"データ保存に失敗しました．", "保存できなくなりました.終了します.",
+                                        "終了しますか？",
+                                        "変更はまだ保存されていません．\r\nディスクに書き込めませんでした．"
+                                        "ディスクを確かめてから「戻る」を押すと，もう一度保存します．"}));
+    ASSERT_TRUE(Calc().Visible);
+    ASSERT_NE(Calc().Shown().channel, nullptr);
+    EXPECT_EQ(Calc().lstCalcDelArea.ListCount(), 1);
+
+    ui.ClearTranscript();
+    Exclude(3, 4);
+    EXPECT_EQ(Calc().lstCalcDelArea.ListCount(), 2);
+    Calc().cmdREC_Click();
+    EXPECT_TRUE(Main().Visible);
+    EXPECT_TRUE(ui.Messages().empty()) << ::testing::PrintToString(ui.MessageTexts());
+    ExpectStatisticsOfSavedRanges(project, 0);
+    StatsContext context([&] { return project; }, [] { return 45400.0; });
+    CPreserve saved(context);
+    ASSERT_TRUE(saved.FileRead(project));
+    EXPECT_EQ(saved.Measures.Item(1).ChMeasures.Item(1).BandLCalcInfos.Item(1).Scopes.count(), 2);
+    EXPECT_EQ(Unnamed(project), std::vector<std::string>{});
+}
+
+// Former bug: a save whose rename of the project file succeeded and whose flush of its folder then
+// failed counted as failed for the histograms; the run then ended ("終了しますか？" → はい), saved
+// again, failed again, and deleted the histograms the project file on disk named. Whatever a save
+// reports, what the project file on disk names stays.
+TEST_F(FailedSave, AFailedFlushAfterTheRenameKeepsWhatTheProjectFileNames) {
+    const std::string project = ShowAndExclude();
+    const std::string folder = fs::weakly_canonical(fs::path(project).parent_path()).string();
+    {
+        FailingFlushes failing([&](const std::string& path) { return path == folder; });
+        for (int i = 0; i < 5; ++i) ui.AnswerNext(i == 2 ? MsgAnswer::Yes : MsgAnswer::OK);
+        Calc().cmdREC_Click();
+        EXPECT_GT(failing.failed(), 0);
+    }
+    EXPECT_TRUE(ui.Ended());
+    EXPECT_EQ(ui.MessageTexts().at(2), "終了しますか？");
+    ExpectStatisticsOfSavedRanges(project, 0);
+    EXPECT_EQ(Unnamed(project), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(project + ".pending"));
 }
 
 }  // namespace

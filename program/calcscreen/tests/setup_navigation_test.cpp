@@ -271,7 +271,7 @@ TEST_F(ScreenSetUp, ASaveThatFailsEndsTheRun) {
     Show(1);
     platform::SetWriteLimitForTests(0);
     calc.cmdNext_Click();
-    EXPECT_EQ(main.m_MeasureIndex, 2);  // changed before the save
+    EXPECT_EQ(main.m_MeasureIndex, 1);  // the measurement shown, as before the failed save
     EXPECT_EQ(calc.Shown().measureIndex, 1);
     ASSERT_EQ(ui.Messages().size(), 2u);
     EXPECT_EQ(ui.Messages()[0].Text, "データ保存に失敗しました．");

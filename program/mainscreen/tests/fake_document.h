@@ -29,7 +29,8 @@ public:
     static inline int writes = 0;
     // Opened without saving: whether a folder of the program's own could take its statistics.
     static inline bool ownStatistics = true;
-    // Every write ("write <path>", also when it fails) and file deletion ("delete <file>") in order.
+    // Every write ("write <path>", also when it fails), file deletion ("delete <file>") and end of a
+    // project's bookkeeping ("end") in order.
     static inline std::vector<std::string> log;
 
     explicit FakeDocument(std::string defaultPath) : path(std::move(defaultPath)) {}
@@ -54,6 +55,7 @@ public:
     void SetChannelCalibration(int index, double cal, std::int16_t calPattern) override;
     void AdoptChannelConditions(const ProjectDocument& from) override;
     bool BeginProjectWithoutSaving() override { return ownStatistics; }
+    void EndProject() override { log.push_back("end"); }
 
     std::string path;
     std::string memo;

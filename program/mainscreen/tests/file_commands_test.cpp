@@ -109,7 +109,8 @@ TEST_F(FileCommands, OpenCancelledRestoresThePath)
 
 TEST_F(FileCommands, FailedOpenReplacesTheDocumentRefreshesTheListAndAsksForAProject)
 {
-    StartWith("old.qvd", 3);
+    const std::string old = StartWith("old.qvd", 3);  // saved before the choice
+    FakeDocument::log.clear();
     g_CommandLine.clear();  // else the choice would reopen the command line's project
     Doc().channels[1].tag = "running";
     std::ofstream(Data("broken.qvd")) << "junk";
@@ -133,6 +134,8 @@ TEST_F(FileCommands, FailedOpenReplacesTheDocumentRefreshesTheListAndAsksForAPro
     EXPECT_EQ(Main().Caption, "Waveファイル 1/1 ・ 1/3オクターブバンドレベル分析プログラム");
     EXPECT_EQ(Main().txtSavePath.Text, "-----");
     EXPECT_FALSE(importWhileChoosing);
+    // The bookkeeping of the project open before ended while its lock was still held.
+    EXPECT_EQ(FakeDocument::log, (std::vector<std::string>{"write " + old, "end"}));
 }
 
 // A project whose path CP932 cannot hold is told once as it is created or opened, with the name
