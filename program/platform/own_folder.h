@@ -4,11 +4,14 @@
 //
 // The folder lies in the user's runtime folder ($XDG_RUNTIME_DIR, emptied when the user's session
 // ends), or in the temporary folder (where that one is missing or cannot hold what the run puts in
-// it), as "murtesk-copy-XXXXXX" (mkdtemp: mode 0700, a name no one
-// else has). It is made under another name, held by an advisory lock (flock) on the folder itself
-// for as long as the object lives, and only then given its name, so a folder of that name that no
-// program holds is one a run left when it was killed: the next run that makes a folder removes it.
-// The object removes its folder with all it holds when it goes.
+// it), as "murtesk-copy-XXXXXX" (mkdtemp: mode 0700, a name no one else has). It is made under
+// another name, marked at once with an empty file of a fixed name, held by an advisory lock (flock)
+// on the folder itself for as long as the object lives, and only then given its name. So a folder
+// of exactly that name shape, this user's, marked so and held by no program is one a run left when
+// it was killed: the next run that starts or makes a folder removes it. Every other folder stays,
+// whatever its name (a user's "murtesk-copy-of-road-project" among them). The object removes its
+// folder with all it holds when it goes. A removal follows no link (a link inside goes as a name,
+// never what it leads to) and leaves a folder mounted inside as it is.
 #pragma once
 
 #include <memory>
@@ -40,8 +43,9 @@ private:
 // the temporary folder ($TMPDIR, else /tmp), each once.
 std::vector<std::string> OwnFoldersParents();
 
-// Removes the folders of runs that ended from `parent`: those named as OwnFolder names them, owned
-// by this user, that no running program holds. Anything else there stays.
+// Removes the folders of runs that ended from `parent`: those named exactly as OwnFolder names them
+// (no link), owned by this user, holding its mark (a regular file of this user, no link), that no
+// running program holds. Anything else there stays.
 void RemoveLeftoverOwnFolders(const std::string& parent);
 
 }  // namespace murtesk::platform
