@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -56,6 +57,17 @@ bool WriteHolder(int fd) {
     return true;
 }
 
+// The process number `text` names: decimal digits alone, within 1..INT_MAX (pid_t), else 0 (nobody
+// known). No other number is ever passed to kill: 0 and -1 there mean whole process groups.
+std::int64_t PidOf(std::string_view text) {
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return 0;
+    int pid = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), pid);
+    if (error != std::errc() || end != text.data() + text.size() || pid < 1) return 0;
+    return pid;
+}
+
 // The holder a lock file names: lines "pid <number>", "host <name>", "since <date>".
 ProjectHolder ReadHolder(int fd) {
     char buffer[4096];
@@ -71,15 +83,7 @@ ProjectHolder ReadHolder(int fd) {
         const std::string_view key = line.substr(0, space);
         const std::string value(line.substr(space + 1));
         if (key == "pid") {
-            std::int64_t pid = 0;
-            for (const char c : value) {
-                if (c < '0' || c > '9' || pid > INT32_MAX) {
-                    pid = 0;
-                    break;
-                }
-                pid = pid * 10 + (c - '0');
-            }
-            holder.pid = pid;
+            holder.pid = PidOf(value);
         } else if (key == "host") {
             holder.host = value;
         } else if (key == "since") {
@@ -163,7 +167,10 @@ int LockedFile(const std::string& path, bool& taken, int& error) {
     return -1;
 }
 
-bool Alive(std::int64_t pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
+// Whether the process `pid` runs on this host; false for a number no process can have.
+bool Alive(std::int64_t pid) {
+    return pid > 0 && pid <= INT_MAX && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
 
 // The holder of the project file `project` under another name of `folder`: the lock file of a name
 // that leads to the same file and names a holder that may be alive (a dead one's file is left when
@@ -240,6 +247,13 @@ int TakeLockFile(const std::string& lockPath, ProjectLock::State& state, Project
             ::close(fd);
             return -1;
         }
+        // A file with other names (a hard link): written, the lock would write over that file. (None
+        // at all is a lock file its holder deleted as it let go, tried again below.)
+        if (opened.st_nlink > 1) {
+            problem = Problem::kLockNotAFile;
+            ::close(fd);
+            return -1;
+        }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             if (errno == EWOULDBLOCK) {
                 holder = ReadHolder(fd);
@@ -258,6 +272,14 @@ int TakeLockFile(const std::string& lockPath, ProjectLock::State& state, Project
         }
         if (createError != 0) {
             problem = ProblemOf(createError);
+            ::close(fd);
+            return -1;
+        }
+        // Asked again just before the write: a name may have been given to the file meanwhile.
+        struct stat now {};
+        const bool stated = ::fstat(fd, &now) == 0;
+        if (!stated || now.st_nlink != 1) {
+            problem = stated ? Problem::kLockNotAFile : ProblemOf(errno);
             ::close(fd);
             return -1;
         }

@@ -12,8 +12,10 @@
 // holder also locks the project file itself, so that another name of the same file (a hard link)
 // is refused as well; after a save, which puts a new file in the old one's place, the holder locks
 // the new file and gives it the old one's other names in the project's folder (FollowSavedFile). A
-// lock file that is not a regular file (a symbolic link, a folder, a named pipe) is never written
-// through or removed: nobody can be kept out there, and the lock says why (Problem).
+// lock file that is not a regular file (a symbolic link, a folder, a named pipe), or one that is a
+// name of another file as well (a hard link), is never written through or removed: nobody can be
+// kept out there, and the lock says why (Problem). A holder's process number that is no number a
+// process can have (outside 1..INT_MAX) is read as nobody known; the held lock still keeps others out.
 //
 // FileStamp: the file as this program last read or wrote it (device, inode, size, modification and
 // change times, and a hash of its bytes), so that a save can tell whether another program changed it
@@ -29,7 +31,7 @@ namespace murtesk::platform {
 
 // Who holds a project, as its lock file says; fields the file lacks stay empty or 0.
 struct ProjectHolder {
-    std::int64_t pid = 0;
+    std::int64_t pid = 0;  // 1..INT_MAX, or 0 when the file names none
     std::string host;
     std::string since;  // "yyyy/mm/dd hh:mm:ss", local time
 };
@@ -45,7 +47,7 @@ public:
     // Why a lock is kUnusable.
     enum class Problem {
         kNone,
-        kLockNotAFile,  // the lock file is a symbolic link, a folder, a named pipe or another non-file
+        kLockNotAFile,  // the lock file is a symbolic link, a hard link, a folder, a named pipe or another non-file
         kReadOnly,      // the folder lies on a file system mounted read-only
         kNoPermission,  // the folder cannot be written
         kNoSpace,       // no room for the lock file

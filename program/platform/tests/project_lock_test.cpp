@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -117,19 +120,22 @@ TEST(ProjectLock, OneLockWhateverNameLeadsToTheProject) {
     }
 }
 
-// A lock file that is not a regular file keeps nobody out: the lock says so and why, and neither
-// writes through it nor removes it.
+// A lock file that is not a regular file, or that is another file's name as well, keeps nobody out:
+// the lock says so and why, and neither writes through it nor removes it.
 TEST(ProjectLock, ALockFileThatIsNoFileIsNeverUsed) {
     test_support::ScratchFolder folder("lock");
     const std::string project = folder.file("p.qvd");
     const std::string lockFile = project + ".lock";
     std::ofstream(project) << "project";
-    std::ofstream(folder.file("decoy")) << "decoy";
+    std::string bytes;
+    for (int i = 0; i < 300; ++i) bytes += "decoy line " + std::to_string(i) + "\n";
+    std::ofstream(folder.file("decoy"), std::ios::binary) << bytes;
     const std::vector<std::pair<const char*, std::function<void()>>> cases = {
         {"symbolic link", [&] { fs::create_symlink("decoy", lockFile); }},
         {"link to nothing", [&] { fs::create_symlink("nothing", lockFile); }},
         {"folder", [&] { fs::create_directory(lockFile); }},
         {"named pipe", [&] { ASSERT_EQ(mkfifo(lockFile.c_str(), 0600), 0); }},
+        {"hard link", [&] { fs::create_hard_link(folder / "decoy", lockFile); }},
     };
     for (const auto& [kind, make] : cases) {
         make();
@@ -144,9 +150,51 @@ TEST(ProjectLock, ALockFileThatIsNoFileIsNeverUsed) {
         EXPECT_FALSE(fs::exists(folder / "nothing")) << kind;
         fs::remove(lockFile);
     }
-    std::ifstream decoy(folder.file("decoy"));
-    std::string text;
-    EXPECT_TRUE(std::getline(decoy, text) && text == "decoy");
+    std::ifstream decoy(folder.file("decoy"), std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(decoy), {}) == bytes) << "the decoy was written";
+    EXPECT_EQ(fs::hard_link_count(folder / "decoy"), 1u);
+}
+
+// The process number of a lock file's holder is read only as a number a process can have: any other
+// line names nobody, whether the lock file itself is held or the project file under another name
+// (whose holder is named only while it runs); no such number reaches kill, where -1 means every
+// process.
+TEST(ProjectLock, AHoldersProcessNumberIsOneAProcessCanHave) {
+    test_support::ScratchFolder folder("lock");
+    const std::string project = folder.file("p.qvd");
+    std::ofstream(project) << "project";
+    fs::create_hard_link(project, folder / "hard.qvd");
+    const std::int64_t self = getpid();
+    struct Case {
+        std::string line;
+        std::int64_t heldLockFile;  // the holder named when the lock file is held
+        std::int64_t heldProject;   // when the project file is held under another name
+    };
+    const std::vector<Case> cases = {
+        {"pid " + std::to_string(self), self, self},
+        {"pid 2147483647", 2147483647, 0},  // a number no process has now
+        {"pid 4294967295", 0, 0},           // -1 as pid_t
+        {"pid 2147483648", 0, 0},
+        {"pid 21474836470", 0, 0},
+        {"pid 99999999999999999999999", 0, 0},
+        {"pid 0", 0, 0},
+        {"pid -1", 0, 0},
+        {"pid +5", 0, 0},
+        {"pid 12a", 0, 0},
+        {"pid ", 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(project + ".lock") << c.line << "\nhost " << ThisHost() << "\nsince 2024/05/01 10:02:03\n";
+        for (const char* held : {".lock", ""}) {
+            const int fd = open((project + held).c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+            const ProjectLock lock(*held != '\0' ? project : folder.file("hard.qvd"));
+            EXPECT_EQ(lock.state(), ProjectLock::State::kTaken) << c.line << " held " << held;
+            EXPECT_EQ(lock.holder().pid, *held != '\0' ? c.heldLockFile : c.heldProject) << c.line << " held " << held;
+            close(fd);
+        }
+    }
 }
 
 }  // namespace
