@@ -38,6 +38,10 @@ bool SyncFolder(const std::string& folder) {
     return ::close(fd) == 0 && synced;
 }
 
+// Whether a failure to set a file's mode says the file system sets none (a FAT mount through FUSE gives
+// ENOSYS; others EPERM or EOPNOTSUPP): a new file there keeps the mode it was made with, and the save goes on.
+bool KeepsNoModes(int error) { return error == ENOSYS || error == EPERM || error == EOPNOTSUPP; }
+
 constexpr std::size_t kSuffixDigits = 12;
 
 // The temporary name of `path` with its random part: path & ".~" & 12 lower-case hexadecimal digits.
@@ -154,7 +158,7 @@ bool AtomicFileWriter::Open() {
         }
         // The lock goes with the last descriptor of the file: this one keeps it after the file is closed.
         lock_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-        if (lock_ < 0 || (mode != 0666 && ::fchmod(fd, mode) != 0)) {
+        if (lock_ < 0 || (mode != 0666 && ::fchmod(fd, mode) != 0 && !KeepsNoModes(errno))) {
             ::unlink(candidate.c_str());
             ::close(fd);
             Discard();

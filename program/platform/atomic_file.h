@@ -34,8 +34,10 @@ public:
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     // Removes what killed writers of the target left (RemoveLeftoverTemporaries), then creates the
-    // temporary file beside the target, locked. False when the folder does not exist or cannot be
-    // written.
+    // temporary file beside the target, locked, with the target's mode where it exists. False when the
+    // folder does not exist or cannot be written. On a file system that sets no modes (fchmod fails
+    // with ENOSYS, EPERM or EOPNOTSUPP) the file keeps the mode it was made with; any other failure to
+    // set it is a failure.
     bool Open();
     // The temporary file, open for writing.
     BinaryFile& file() { return file_; }

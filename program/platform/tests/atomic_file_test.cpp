@@ -1,4 +1,5 @@
 #include "failing_flushes.h"
+#include "failing_modes.h"
 #include "named_pipe.h"
 #include "platform/atomic_file.h"
 #include "platform/program_folder.h"
@@ -8,6 +9,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -156,6 +158,28 @@ TEST_F(ScratchFolder, KeepsTheModeOfTheReplacedFile) {
     ASSERT_TRUE(ReplaceFile(path, Writing("y")));
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// The old file's mode is kept as far as the file system can: where it sets no modes the save goes on
+// (the new file never more open than the old one), and any other failure to set the mode fails the
+// save with the old file kept.
+TEST_F(ScratchFolder, ASaveGoesOnWhereTheFileSystemSetsNoModes) {
+    const std::string path = Path("kept.qvd");
+    const fs::perms old = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    struct Case {
+        int error;
+        bool saved;
+    };
+    for (const Case c : {Case{ENOSYS, true}, Case{EPERM, true}, Case{EOPNOTSUPP, true}, Case{EIO, false}}) {
+        Put(path, "old");
+        fs::permissions(path, old);
+        testing::FailingModes modes(testing::FailingFlushes::Under(folder_.string()), c.error);
+        EXPECT_EQ(ReplaceFile(path, Writing("new")), c.saved) << std::strerror(c.error);
+        EXPECT_EQ(modes.failed(), 1) << std::strerror(c.error);
+        EXPECT_EQ(Contents(path), c.saved ? "new" : "old") << std::strerror(c.error);
+        EXPECT_EQ(fs::status(path).permissions() & fs::perms::all & ~old, fs::perms::none) << std::strerror(c.error);
+        EXPECT_EQ(FilesInFolder(), 1u) << std::strerror(c.error);
+    }
 }
 
 // What a flush of a save's own files must report: every file and the folder reached the disk, or not.
