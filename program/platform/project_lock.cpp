@@ -58,7 +58,7 @@ bool WriteHolder(int fd) {
 }
 
 // The process number `text` names: decimal digits alone, within 1..INT_MAX (pid_t), else 0 (nobody
-// known). No other number is ever passed to kill: 0 and -1 there mean whole process groups.
+// known). No other number is ever passed to kill, where 0 means this process group and -1 every process.
 std::int64_t PidOf(std::string_view text) {
     if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return 0;
