@@ -18,6 +18,7 @@ constexpr const char* kTextWritten = "テキストファイルを出力しまし
 constexpr const char* kTextFailed = "テキストファイル出力が失敗しました．";
 constexpr const char* kCombinedAdded =
     "複数測定組合せ計算結果が、レベル波形の無い測定として追加されました.\r\n計算除外範囲などの変更はしないでください.";
+constexpr const char* kNotSaved = "データ保存に失敗しました．";
 
 }  // namespace
 
@@ -51,7 +52,8 @@ void frmLongJob::Form_Activate() {
         outcome = JobOutcome::Failed;
     }
     main->HideJobProgress();
-    EndJob(outcome);
+    const bool done = outcome == JobOutcome::Done || outcome == JobOutcome::NotSaved;
+    EndJob(outcome, done ? main->JobEndNotes(*job) : std::string());
 }
 
 void frmLongJob::Form_QueryUnload(bool& cancel, platform::UnloadMode) {
@@ -63,7 +65,7 @@ void frmLongJob::Form_QueryUnload(bool& cancel, platform::UnloadMode) {
 
 void frmLongJob::cmdCancel_Click() { g_bJobCancel = true; }
 
-void frmLongJob::EndJob(JobOutcome outcome) {
+void frmLongJob::EndJob(JobOutcome outcome, const std::string& notes) {
     g_frmLongJob = nullptr;
     running_ = false;
     outcome_ = outcome;
@@ -81,17 +83,33 @@ void frmLongJob::EndJob(JobOutcome outcome) {
             }
             break;
         case JobOutcome::Done:
-            if (text) {
-                ui_.MsgBox(kTextWritten);
-            } else if (job->end == JobEnd::CombinedMeasure) {
-                ui_.MsgBox(kCombinedAdded, MsgButtons::OK, MsgIcon::Information, "お知らせ");
-            } else {
-                ui_.MsgBox(job->doneMessage);
-            }
-            break;
+        case JobOutcome::NotSaved: TellDone(*job, outcome == JobOutcome::NotSaved, notes); break;
         }
     }
     ui_.Unload(*this);
+}
+
+void frmLongJob::TellDone(const LongJob& job, bool notSaved, const std::string& notes) {
+    std::string text = job.end == JobEnd::TextFile          ? kTextWritten
+                       : job.end == JobEnd::CombinedMeasure ? kCombinedAdded
+                                                            : job.doneMessage;
+    if (!notSaved && notes.empty()) {
+        if (job.end == JobEnd::CombinedMeasure) {
+            ui_.MsgBox(text, MsgButtons::OK, MsgIcon::Information, "お知らせ");
+        } else {
+            ui_.MsgBox(text);
+        }
+        return;
+    }
+    // What failed or was left out comes in the same box, after the end it qualifies: nothing reads
+    // as done alone.
+    if (notSaved) {
+        text += std::string("\r\n\r\n") + kNotSaved;
+    }
+    if (!notes.empty()) {
+        text += "\r\n\r\n" + notes;
+    }
+    ui_.MsgBox(text, MsgButtons::OK, MsgIcon::Exclamation);
 }
 
 }  // namespace murtesk

@@ -8,6 +8,7 @@
 #include "long_job.h"
 
 #include <optional>
+#include <string>
 
 namespace murtesk {
 
@@ -21,12 +22,16 @@ public:
     // While the job runs the window stays: a close by its frame asks the job to stop, as Cancel.
     void Form_QueryUnload(bool& cancel, platform::UnloadMode mode) override;
     void cmdCancel_Click();
-    // Tells the user how the job ended (by its outcome and g_JobNo), then unloads the window.
-    void EndJob(JobOutcome outcome);
+    // Tells the user how the job ended (by its outcome and g_JobNo), then unloads the window. `notes`
+    // (a job done: what it left out, such as missing files) come in the end message after its text.
+    void EndJob(JobOutcome outcome, const std::string& notes = {});
     // How the job ended; nothing while it has not, or when the code had no job.
     std::optional<JobOutcome> Outcome() const { return outcome_; }
 
 private:
+    // The end message of a job done, the project file not saved when `notSaved`.
+    void TellDone(const LongJob& job, bool notSaved, const std::string& notes);
+
     std::optional<JobOutcome> outcome_;
     bool started_ = false;
     bool running_ = false;

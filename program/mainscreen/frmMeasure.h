@@ -104,6 +104,9 @@ public:
     // The progress text of the running job on lblLp(0), shown at once; and its end.
     void ShowJobProgress(const std::string& text);
     void HideJobProgress();
+    // What the end message of `job`, done, adds: the measurements and bands whose files it needed
+    // and did not find; empty when it found every one.
+    std::string JobEndNotes(const LongJob& job) const;
     // A test point of the running job: lets pending window events run (the Cancel button among
     // them; at most once every m_JobSettings.pumpInterval, so that a job of many short steps is not
     // slowed by redrawing), then tells whether the user asked the job to stop.
@@ -215,9 +218,10 @@ private:
     // box saying so.
     void FailOpen(const ProjectDocument& keptConditions);
     // How a save of the project file ended: written; not written on purpose (a project opened
-    // without saving, or a change by another program that the user keeps); failed, told the user.
+    // without saving, or a change by another program that the user keeps); failed, told the user
+    // unless the caller tells it (`tellFailure` false: a job, whose end message says so).
     enum class SaveOutcome { Written, NotWritten, Failed };
-    SaveOutcome SaveProjectFile();
+    SaveOutcome SaveProjectFile(bool tellFailure = true);
     // Whether the project file may be written now: it is as last read or written here, or the user,
     // asked with `question` after the text that says so, chose to write over another program's
     // change, whose file then counts as the one last read.
@@ -240,8 +244,9 @@ private:
     // Runs job `code` in a new long-job window shown modally; returns how the job ended (nothing
     // when the code has no job) once the window has closed.
     std::optional<JobOutcome> StartLongJob(std::int16_t code);
-    // Tells the user once which measurements and bands of the project lack `what` (model/missing_data.h).
-    void TellMissing(MissingData what);
+    // Which measurements and bands of the project lack `what` (model/missing_data.h), after a line
+    // that says so; empty when none does.
+    std::string MissingText(MissingData what) const;
     // Chooses the output file, then runs the text job `code`.
     std::optional<JobOutcome> StartTextJob(std::int16_t code);
     // Writes a text job's file: `write` fills it; only a Done output takes the file's place.
@@ -256,7 +261,7 @@ private:
     template <class Prepare>
     JobOutcome RecalcChannelBands(CChMeasure& channel, const std::string& projectPath, Prepare prepare);
     // Runs step(i, measurement, project path) on every measurement in list order, then saves the
-    // project; a step that does not end Done ends the job with nothing saved.
+    // project (NotSaved when that fails); a step that does not end Done ends the job with nothing saved.
     template <class Step>
     JobOutcome ChangeEveryMeasurement(Step step);
     // Deletes "CMeasure.tmp" once the measurement recovered from it is in a saved project.

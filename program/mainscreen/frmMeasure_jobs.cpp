@@ -54,33 +54,35 @@ std::optional<JobOutcome> frmMeasure::StartLongJob(std::int16_t code) {
         ui_.Unload(window);
     }
     g_frmLongJob = nullptr;
-    const std::optional<JobOutcome> outcome = window.Outcome();
-    const LongJob* job = FindLongJob(code);
-    if (outcome == JobOutcome::Done && job != nullptr) {
-        if (job->readsLevels) {
-            TellMissing(MissingData::kLevels);
-        }
-        if (job->readsStatistics) {
-            TellMissing(MissingData::kStatistics);
-        }
-    }
-    return outcome;
+    return window.Outcome();
 }
 
-void frmMeasure::TellMissing(MissingData what) {
+std::string frmMeasure::JobEndNotes(const LongJob& job) const {
+    std::string notes;
+    if (job.readsLevels) {
+        notes = MissingText(MissingData::kLevels);
+    }
+    if (job.readsStatistics) {
+        const std::string statistics = MissingText(MissingData::kStatistics);
+        notes += notes.empty() || statistics.empty() ? statistics : "\r\n\r\n" + statistics;
+    }
+    return notes;
+}
+
+std::string frmMeasure::MissingText(MissingData what) const {
     const CPreserve* doc = OpenPreserve();
     if (doc == nullptr) {
-        return;
+        return {};
     }
     const std::string lines = MissingMeasureLines(doc->Measures, doc->SaveFilePath, what);
     if (lines.empty()) {
-        return;
+        return {};
     }
     const char* head = what == MissingData::kLevels ? "次の測定とバンドのレベル波形データがありません．\r\n"
                                                       "レベル波形データから求める値は計算されていません．\r\n"
                                                     : "次の測定とバンドの統計データがありません．\r\n"
                                                       "その統計値は出力されていません．\r\n";
-    ui_.MsgBox(head + lines, MsgButtons::OK, MsgIcon::Exclamation);
+    return head + lines;
 }
 
 void frmMeasure::ShowJobProgress(const std::string& text) {
@@ -216,8 +218,7 @@ JobOutcome frmMeasure::ChangeEveryMeasurement(Step step) {
         }
     }
     HideJobProgress();
-    SaveData();
-    return JobOutcome::Done;
+    return SaveProjectFile(false) == SaveOutcome::Failed ? JobOutcome::NotSaved : JobOutcome::Done;
 }
 
 namespace {

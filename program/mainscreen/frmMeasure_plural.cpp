@@ -257,8 +257,7 @@ JobOutcome frmMeasure::CalcPlural() {
     m_PluralMeasure.reset();
     m_MeasureIndex = doc->Measures.count();
     EditForm();
-    SaveData();
-    return JobOutcome::Done;
+    return SaveProjectFile(false) == SaveOutcome::Failed ? JobOutcome::NotSaved : JobOutcome::Done;
 }
 
 }  // namespace murtesk

@@ -484,7 +484,7 @@ bool frmMeasure::SaveData()
     return SaveProjectFile() != SaveOutcome::Failed;
 }
 
-frmMeasure::SaveOutcome frmMeasure::SaveProjectFile()
+frmMeasure::SaveOutcome frmMeasure::SaveProjectFile(bool tellFailure)
 {
     ProjectDocument& doc = g_PreserveDoc();
     TellMemo();
@@ -518,7 +518,9 @@ frmMeasure::SaveOutcome frmMeasure::SaveProjectFile()
         projectStamp_ = after;
     }
     busy.End();
-    ui_.MsgBox("データ保存に失敗しました．");
+    if (tellFailure) {
+        ui_.MsgBox("データ保存に失敗しました．");
+    }
     return SaveOutcome::Failed;
 }
 

@@ -12,8 +12,9 @@ namespace murtesk {
 
 class frmMeasure;
 
-// Reported: the job has told the user why it did nothing; its end adds no message.
-enum class JobOutcome { Done, Cancelled, Failed, Reported };
+// Reported: the job has told the user why it did nothing; its end adds no message. NotSaved: the job
+// changed the open project as it should, but the project file could not be saved; its end says both.
+enum class JobOutcome { Done, NotSaved, Cancelled, Failed, Reported };
 
 // How a job's end is told to the user.
 enum class JobEnd {
@@ -29,10 +30,10 @@ struct LongJob {
     JobOutcome (frmMeasure::*run)();
     JobEnd end;
     const char* doneMessage;  // JobEnd::Message only
-    // The job reads level files: once it is done, the user is told of those that are missing.
+    // The job reads level files: its end message names those that are missing.
     bool readsLevels = false;
-    // The job writes the stored statistics: once it is done, the user is told of those whose
-    // histogram files are missing.
+    // The job writes the stored statistics: its end message names those whose histogram files are
+    // missing.
     bool readsStatistics = false;
 };
 

@@ -3,6 +3,7 @@
 // values themselves.
 #include "jobs_fixture.h"
 
+#include "failing_flushes.h"
 #include "frmSelectCalcPlural.h"
 
 #include "model/level_calc.h"
@@ -424,6 +425,29 @@ TEST_F(CombineCommand, AHistogramThatCannotBeStoredAddsNoMeasurement) {
     EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"処理中にエラーが発生しました．"});
     EXPECT_EQ(Doc().Measures.count(), 2);
     EXPECT_EQ(LCalcFiles(), before);
+    EXPECT_EQ(Bytes(project), bytes);
+}
+
+// Former bug: a combined measurement whose project file could not be saved was added with a failure
+// message first and the notice of its addition last. One message now says both, the failure last.
+TEST_F(CombineCommand, AProjectFileThatCannotBeSavedIsToldWithTheAddition) {
+    AddMeasure({{1, 20}});
+    AddMeasure({{1, 20}});
+    Start();
+    const std::string bytes = Bytes(project);
+    Choose({{"1", "2"}});
+    RunJobs();
+    {
+        platform::testing::FailingFlushes failing(platform::testing::FailingFlushes::Under(GetLCalcFolder(project)));
+        Main().mnuToolCalcPlural_Click();
+        EXPECT_GT(failing.failed(), 0);
+    }
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.Messages()[0].Text,
+              "複数測定組合せ計算結果が、レベル波形の無い測定として追加されました.\r\n計算除外範囲などの変更はしないでください."
+              "\r\n\r\nデータ保存に失敗しました．");
+    EXPECT_EQ(ui.Messages()[0].Icon, MsgIcon::Exclamation);
+    EXPECT_EQ(Doc().Measures.count(), 3);
     EXPECT_EQ(Bytes(project), bytes);
 }
 

@@ -589,17 +589,20 @@ TEST_F(CsvJobs, ShortBandListsAndMissingFilesStillGiveWholeOutputs) {
     for (std::size_t at = job11.back().find(", ---"); at != std::string::npos; at = job11.back().find(", ---", at + 1))
         ++missing;
     EXPECT_EQ(missing, 42u);
-    // Every job that reads level files names the missing one once it is done; job 11 reads none. Job 5,
-    // which writes the stored statistics, names the band whose histogram is missing.
+    // Every job that reads level files names the missing one in its end message, after the text that it
+    // is done; job 11 reads none. Job 5, which writes the stored statistics, names the band whose
+    // histogram is missing as well.
     const std::string noLevels =
         "次の測定とバンドのレベル波形データがありません．\r\nレベル波形データから求める値は計算されていません．\r\n"
         "\r\nNo.1　1ch 20kHz帯域";
     const std::string noStatistics =
         "次の測定とバンドの統計データがありません．\r\nその統計値は出力されていません．\r\n\r\nNo.1　1ch 16kHz帯域";
-    std::vector<std::string> told{kWritten, noLevels, noStatistics};
-    for (int job = 1; job < 5; ++job) told.insert(told.end(), {kWritten, noLevels});
+    const std::string writtenWithout = kWritten + std::string("\r\n\r\n") + noLevels;
+    std::vector<std::string> told{writtenWithout + "\r\n\r\n" + noStatistics};
+    for (int job = 1; job < 5; ++job) told.push_back(writtenWithout);
     told.push_back(kWritten);
     EXPECT_EQ(ui.MessageTexts(), told);
+    for (std::size_t i = 0; i + 1 < told.size(); ++i) EXPECT_EQ(ui.Messages()[i].Icon, platform::MsgIcon::Exclamation) << i;
 }
 
 // The commands ask for the file in the text outputs' dialog; Cancel, keys without Alt, other

@@ -6,6 +6,9 @@
 #include "frmLevelOverArea.h"
 #include "long_job.h"
 
+#include "failing_flushes.h"
+#include "model/shared_procedures.h"
+
 namespace murtesk::testing {
 namespace {
 
@@ -214,7 +217,7 @@ TEST_F(RecalcJob, AChannelWithoutBandsEndsItsMeasurementAndShortListsStopAtTheir
 }
 
 // Former bug: level files moved away left the recalculation's old statistics and the output's
-// "---" without a word. Each job that reads level files ends as before, then names once what has none.
+// "---" without a word. Each job that reads level files names what has none in its end message.
 TEST_F(RecalcJob, JobsThatReadLevelFilesNameTheMissingOnesOnce) {
     Build();
     fs::remove_all(BandFolder(1, 1, 1));  // the "F" folder of every measurement
@@ -226,7 +229,8 @@ TEST_F(RecalcJob, JobsThatReadLevelFilesNameTheMissingOnesOnce) {
     ui.AnswerNext(MsgAnswer::Yes);
     RunJobs();
     Main().mnuToolAllCalc_Click();
-    EXPECT_EQ(ui.MessageTexts(), (std::vector<std::string>{"全測定の再計算をしますか？", kRecalcDone, missing}));
+    EXPECT_EQ(ui.MessageTexts(), (std::vector<std::string>{"全測定の再計算をしますか？",
+                                                           kRecalcDone + std::string("\r\n\r\n") + missing}));
     EXPECT_EQ(ui.Messages().back().Icon, MsgIcon::Exclamation);
     EXPECT_EQ(Band(1, 1, 1).LCalc.ValueCount(), 120);  // the statistics it had
 
@@ -234,7 +238,7 @@ TEST_F(RecalcJob, JobsThatReadLevelFilesNameTheMissingOnesOnce) {
     ui.ChooseNext((home / "values.csv").string());
     RunJobs();
     Main().mnuFileCalcValueTextOut_Click();
-    EXPECT_EQ(ui.MessageTexts(), (std::vector<std::string>{"テキストファイルを出力しました．", missing}));
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"テキストファイルを出力しました．\r\n\r\n" + missing});
 }
 
 TEST_F(RecalcJob, AHistogramThatCannotBeSavedFailsTheJobAndNothingIsSaved) {
@@ -250,6 +254,30 @@ TEST_F(RecalcJob, AHistogramThatCannotBeSavedFailsTheJobAndNothingIsSaved) {
     EXPECT_EQ(ui.Messages()[1].Icon, MsgIcon::Critical);
     EXPECT_EQ(Bytes(project), before);
     EXPECT_FALSE(Main().lblLp0.Visible);
+}
+
+// Former bug: a recalculation whose project file could not be saved (the flush of its new histograms
+// failed) said so, then ended with "done" alone. One message now says both, the failure last.
+TEST_F(RecalcJob, AProjectFileThatCannotBeSavedIsToldWithTheEnd) {
+    Build();
+    const std::string before = Bytes(project);
+    ui.AnswerNext(MsgAnswer::Yes);
+    RunJobs();
+    {
+        platform::testing::FailingFlushes failing(platform::testing::FailingFlushes::Under(GetLCalcFolder(project)));
+        Main().mnuToolAllCalc_Click();
+        EXPECT_GT(failing.failed(), 0);
+    }
+    EXPECT_EQ(ui.MessageTexts(), (std::vector<std::string>{"全測定の再計算をしますか？",
+                                                           kRecalcDone + std::string("\r\n\r\nデータ保存に失敗しました．")}));
+    EXPECT_EQ(ui.Messages().back().Icon, MsgIcon::Exclamation);
+    EXPECT_EQ(Bytes(project), before);
+    EXPECT_EQ(Band(1, 1, 2).LCalc.ValueCount(), 120 - 21);  // recomputed, kept for the next save
+    ui.ClearTranscript();
+    EXPECT_TRUE(Main().SaveData());
+    CPreserve saved(ProgramStatsContext());
+    ASSERT_TRUE(saved.FileRead(project));
+    EXPECT_TRUE(saved.Measures.IsMeEqualTo(Doc().Measures));
 }
 
 TEST_F(RecalcJob, ACloseByTheFrameAsksTheJobToStop) {
@@ -321,10 +349,9 @@ TEST_F(OrangeJob, MarksTheRunsAtOrAboveTheLevelAcrossChunks) {
     Main().mnuToolTestCommand2_Click();
     EXPECT_EQ(dialogText, "75");
     EXPECT_EQ(ui.MessageTexts(),
-              (std::vector<std::string>{
-                  kOrangeDone,
-                  "次の測定とバンドのレベル波形データがありません．\r\n"
-                  "レベル波形データから求める値は計算されていません．\r\n\r\nNo.4 rec4.wav　1ch 補正特性"}));
+              std::vector<std::string>{kOrangeDone + std::string("\r\n\r\n") +
+                                       "次の測定とバンドのレベル波形データがありません．\r\n"
+                                       "レベル波形データから求める値は計算されていません．\r\n\r\nNo.4 rec4.wav　1ch 補正特性"});
     for (const int i : {1, 3}) {
         const auto expected = Runs(Levels(i, 1, 2, i == 1 ? 300 : 250), 62.5);
         ASSERT_GT(expected.size(), 3u);
@@ -455,9 +482,9 @@ TEST_F(OrangeJob, ABandWhoseLevelFileIsGoneKeepsItsRanges) {
     ui.AnswerNext(MsgAnswer::Yes);
     RunJobs();
     Main().mnuToolTestCommand1_Click();
-    ASSERT_EQ(ui.MessageTexts().size(), 3u);
-    EXPECT_EQ(ui.MessageTexts()[1], kOrangeDeleteDone);
-    EXPECT_EQ(ui.MessageTexts()[2].rfind("次の測定とバンドのレベル波形データがありません．", 0), 0u);
+    ASSERT_EQ(ui.MessageTexts().size(), 2u);
+    EXPECT_EQ(ui.MessageTexts()[1].rfind(kOrangeDeleteDone + std::string("\r\n\r\n次の測定とバンドのレベル波形データがありません．"), 0),
+              0u);
     EXPECT_EQ(Band(1, 1, 6).Scopes.count(), 0);
     ExpectStatistics(Band(1, 1, 6).LCalc, Levels(1, 1, 6, 400), "slot 6");
     EXPECT_EQ(RangesOf(Band(1, 1, 7).Scopes), (std::vector<std::pair<double, double>>{{100, 200}}));
