@@ -2,8 +2,16 @@
 
 #include "globals.h"
 
+#include "model/preserve.h"
 #include "model/project_parts.h"
 #include "model/shared_procedures.h"
+#include "platform/binary_file.h"
+#include "platform/project_lock.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
 
 namespace murtesk {
 
@@ -11,10 +19,36 @@ namespace {
 
 constexpr const char* kOtherName = "\r\n別のファイル名を指定して下さい．";
 constexpr const char* kOtherFolder = "\r\n別のフォルダを指定して下さい．";
+constexpr std::string_view kLockSuffix = ".lock";
+constexpr std::string_view kRecordSuffix = ".pending";
 
-}  // namespace
+// Whether the regular file at `path` (links followed) begins as a project file of this program; false
+// when there is none or it cannot be read.
+bool BeginsAsProjectFile(const std::string& path) {
+    const int fd = platform::OpenRegularFile(path);
+    if (fd < 0) return false;
+    char start[16];
+    std::size_t got = 0;
+    while (got < sizeof start) {
+        const ssize_t n = ::read(fd, start + got, sizeof start - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return IsProjectFileStart(std::string_view(start, got));
+}
 
-std::string OutputRefusal(const std::string& target) {
+// Whether `path` is "<x><suffix>" beside a file x that begins as a project file.
+bool BesideAProjectFile(const std::string& path, std::string_view suffix) {
+    if (path.size() <= suffix.size() || !path.ends_with(suffix) || path[path.size() - suffix.size() - 1] == '/') {
+        return false;
+    }
+    return BeginsAsProjectFile(path.substr(0, path.size() - suffix.size()));
+}
+
+// Why `target` cannot be an output of the open project, whose own file it is; empty when it is none.
+std::string OpenProjectRefusal(const std::string& target) {
     if (!g_Preserve) return {};  // no document: no project is open
     switch (ProjectPartAt(g_Preserve->SaveFilePath(), target)) {
     case ProjectPart::kNone: return {};
@@ -34,13 +68,37 @@ std::string OutputRefusal(const std::string& target) {
     return {};
 }
 
-std::string OutputRefusal(const std::string& chosen, const MadeNames& made) {
+// The file chosen, then the names `made` (when given) forms from it.
+std::vector<std::string> OutputNames(const std::string& chosen, const MadeNames& made) {
     std::vector<std::string> names{chosen};
     if (made) {
         std::vector<std::string> formed = made(chosen);
         names.insert(names.end(), formed.begin(), formed.end());
     }
-    for (const std::string& name : names) {
+    return names;
+}
+
+}  // namespace
+
+std::string OutputRefusal(const std::string& target) {
+    if (std::string refusal = OpenProjectRefusal(target); !refusal.empty()) return refusal;
+    // Another project's lock file or record: its holder, or the next one, would read what the output wrote.
+    if (BesideAProjectFile(target, kLockSuffix)) {
+        return std::string("プロジェクトのロックファイルには出力できません．") + kOtherName;
+    }
+    if (BesideAProjectFile(target, kRecordSuffix)) {
+        return std::string("プロジェクトの控えファイル（.pending）には出力できません．") + kOtherName;
+    }
+    // A project another copy of the program holds: its holder would save over the output, or lose its
+    // project when it ends without saving.
+    if (platform::ProjectHeld(target)) {
+        return std::string("別のMurteskが開いているプロジェクトファイルには出力できません．") + kOtherName;
+    }
+    return {};
+}
+
+std::string OutputRefusal(const std::string& chosen, const MadeNames& made) {
+    for (const std::string& name : OutputNames(chosen, made)) {
         if (const std::string refusal = OutputRefusal(name); !refusal.empty()) {
             return GetFileName(name) + "\r\n" + refusal;
         }
@@ -48,8 +106,22 @@ std::string OutputRefusal(const std::string& chosen, const MadeNames& made) {
     return {};
 }
 
+std::string OutputQuestion(const std::string& chosen, const MadeNames& made) {
+    for (const std::string& name : OutputNames(chosen, made)) {
+        if (BeginsAsProjectFile(name)) {
+            return GetFileName(name) +
+                   "\r\nこのファイルはMurteskのプロジェクトファイルです．\r\n"
+                   "置き換えると、このプロジェクトは開けなくなります．\r\n\r\n置き換えますか？";
+        }
+    }
+    return {};
+}
+
 void RefuseProjectFiles(platform::FileDialogRequest& request, MadeNames made) {
-    request.Refusal = [made = std::move(made)](const std::string& chosen) { return OutputRefusal(chosen, made); };
+    request.Refusal = [made](const std::string& chosen) { return OutputRefusal(chosen, made); };
+    request.OverwriteQuestion = [made = std::move(made)](const std::string& chosen) {
+        return OutputQuestion(chosen, made);
+    };
 }
 
 }  // namespace murtesk

@@ -1,8 +1,11 @@
-// Where an output may not be written: over the open project's own files (model/project_parts.h).
-// Every save dialog of an output asks through RefuseProjectFiles, so the dialog says why and stays
-// open for another name; an output that forms further names from the chosen one (the mark ranges'
-// WAV files) gives the dialog those names too, so that a name it would write is refused while the
-// user can still choose another.
+// Where an output may not be written: over the open project's own files (model/project_parts.h), a
+// project file another copy of the program holds (its lock, platform/project_lock.h), or the lock file
+// "<x>.lock" or leftover record "<x>.pending" of any project file x beside it. Where an output replaces
+// another file that is a project file of this program (known by how it begins), the user is asked in
+// words that say so. Every save dialog of an output asks through RefuseProjectFiles, so the dialog says
+// why (or asks) and stays open for another name; an output that forms further names from the chosen one
+// (the mark ranges' WAV files) gives the dialog those names too, so that a name it would write is
+// refused while the user can still choose another.
 #pragma once
 
 #include "ui_services.h"
@@ -13,8 +16,8 @@
 
 namespace murtesk {
 
-// Why `target` cannot be an output of the open project (the document's project file): the text to
-// show, empty when it can.
+// Why `target` cannot be an output (of the open project, the document's project file, or beside
+// another project): the text to show, empty when it can.
 std::string OutputRefusal(const std::string& target);
 
 // The names an output forms from the file chosen and writes as well.
@@ -25,8 +28,12 @@ using MadeNames = std::function<std::vector<std::string>(const std::string& chos
 // keeps); empty when every one will do.
 std::string OutputRefusal(const std::string& chosen, const MadeNames& made);
 
-// The request's dialog refuses what the open project keeps, with the text of OutputRefusal(chosen,
-// made): the file chosen, and each name `made` (when given) forms from it.
+// The question to ask before the output replaces a project file of this program among `chosen` and
+// the names `made` (when given) forms from it, naming the first such file; empty when none is one.
+std::string OutputQuestion(const std::string& chosen, const MadeNames& made);
+
+// The request's dialog refuses what OutputRefusal(chosen, made) refuses, with its text, and asks
+// OutputQuestion(chosen, made), when there is one, in place of its own question to overwrite.
 void RefuseProjectFiles(platform::FileDialogRequest& request, MadeNames made = {});
 
 }  // namespace murtesk

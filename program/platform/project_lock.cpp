@@ -439,6 +439,28 @@ void ProjectLock::Release() {
 
 namespace {
 
+// Whether another open file holds a lock on the regular file at `path`: asked for a shared lock, let
+// go at once. Opened for reading only; never through a symbolic link unless `followLinks`.
+bool LockedElsewhere(const std::string& path, bool followLinks) {
+    const int fd = ::open(path.c_str(), O_RDONLY | (followLinks ? 0 : O_NOFOLLOW) | kOpenFlags);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool locked = false;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+        locked = errno == EWOULDBLOCK;
+    }
+    ::close(fd);
+    return locked;
+}
+
+}  // namespace
+
+bool ProjectHeld(const std::string& projectPath) {
+    return LockedElsewhere(ProjectLockPath(projectPath), false) || LockedElsewhere(projectPath, true);
+}
+
+namespace {
+
 FileStamp StampOfStat(const struct stat& st) {
     FileStamp stamp;
     stamp.device = static_cast<std::uint64_t>(st.st_dev);

@@ -110,6 +110,13 @@ std::string FileBehindLinks(const std::string& path);
 // to (its folder's links resolved, and its own when it is a link).
 std::string ProjectLockPath(const std::string& projectPath);
 
+// Whether a program holds the lock of the project file `projectPath` (this one too, through a
+// ProjectLock of its own): its lock file, or the project file itself under any of its names, is
+// locked. Looked at as the lock is taken, but with a shared lock let go at once, on files opened for
+// reading: nothing is created or written. A program that tries to take the lock in that instant finds
+// it taken and says so.
+bool ProjectHeld(const std::string& projectPath);
+
 struct FileStamp {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;

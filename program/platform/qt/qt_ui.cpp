@@ -289,14 +289,37 @@ QString CallerRefusal(const FileDialogRequest& request, const QStringList& files
     return ToQ(request.Refusal(FromQ(files.front())));
 }
 
+// The caller's question before a chosen file is replaced (FileDialogRequest::OverwriteQuestion);
+// empty when the dialog's own question, if any, will do.
+QString CallerQuestion(const FileDialogRequest& request, const QStringList& files)
+{
+    if (!request.OverwritePrompt || !request.OverwriteQuestion || files.size() != 1 ||
+        QFileInfo(files.front()).isDir()) {
+        return {};
+    }
+    return ToQ(request.OverwriteQuestion(FromQ(files.front())));
+}
+
+// Asks `question` over `parent`: whether the file it names is to be replaced (No preselected).
+bool AskToReplace(QWidget* parent, const QString& title, const QString& question)
+{
+    return QMessageBox::warning(parent, title, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
 // A file dialog that refuses a name in a folder that does not exist when the request says the path
 // must exist, and says so over itself, as it does for a missing file; and a file its caller
 // refuses, before it asks whether to overwrite it, with the caller's text as it is (which names the
-// file it is about: the chosen one, or one the caller forms from it).
+// file it is about: the chosen one, or one the caller forms from it). Where the caller has a question
+// of its own before a file is replaced, that question is asked in place of the dialog's.
 class FileDialog : public QFileDialog {
 public:
     FileDialog(QWidget* parent, const QString& title, const FileDialogRequest& request)
         : QFileDialog(parent, title), request_(request) {}
+
+    // The file whose replacement the user last agreed to in the caller's words.
+    const QString& Confirmed() const { return confirmed_; }
+    void Confirm(const QString& file) { confirmed_ = file; }
 
 protected:
     void accept() override {
@@ -316,11 +339,25 @@ protected:
             QMessageBox::warning(this, windowTitle(), refusal);
             return;
         }
+        if (const QString question = acceptMode() == AcceptSave ? CallerQuestion(request_, files) : QString();
+            !question.isEmpty()) {
+            if (!AskToReplace(this, windowTitle(), question)) {
+                return;
+            }
+            confirmed_ = files.front();
+            // Asked already: not a second time in the dialog's own words.
+            const bool ownQuestion = !testOption(DontConfirmOverwrite);
+            setOption(DontConfirmOverwrite, true);
+            QFileDialog::accept();
+            setOption(DontConfirmOverwrite, !ownQuestion);
+            return;
+        }
         QFileDialog::accept();
     }
 
 private:
     const FileDialogRequest& request_;
+    QString confirmed_;
 };
 
 std::optional<std::string> RunFileDialog(QWidget* parent, const FileDialogRequest& request, bool save)
@@ -378,10 +415,19 @@ std::optional<std::string> RunFileDialog(QWidget* parent, const FileDialogReques
         } else if (save) {
             refusal = CallerRefusal(request, files);  // names the file it is about itself
         }
-        if (refusal.isEmpty()) {
-            break;
+        if (!refusal.isEmpty()) {
+            QMessageBox::warning(&dialog, dialog.windowTitle(), refusal);
+            continue;
         }
-        QMessageBox::warning(&dialog, dialog.windowTitle(), refusal);
+        // A choice that reached here without the caller's question (the dialog asks it as it accepts).
+        if (const QString question = save ? CallerQuestion(request, files) : QString();
+            !question.isEmpty() && dialog.Confirmed() != files.front()) {
+            if (!AskToReplace(&dialog, dialog.windowTitle(), question)) {
+                continue;
+            }
+            dialog.Confirm(files.front());
+        }
+        break;
     }
     if (files.isEmpty()) {
         return std::string();

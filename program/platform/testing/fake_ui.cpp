@@ -112,14 +112,21 @@ std::optional<std::string> FakeUi::ShowSave(const FileDialogRequest& request)
 {
     std::optional<std::string> chosen = NextChoice(DialogKind::Save, request, "save");
     // A refused file is told over the dialog, which stays open: the next scripted choice answers it.
-    while (chosen && request.Refusal) {
-        const std::string refusal = request.Refusal(*chosen);
-        if (refusal.empty()) {
+    // So does a No to the caller's question before a file is replaced (the next scripted answer).
+    while (chosen) {
+        const std::string refusal = request.Refusal ? request.Refusal(*chosen) : std::string();
+        const std::string question = refusal.empty() && request.OverwritePrompt && request.OverwriteQuestion
+                                         ? request.OverwriteQuestion(*chosen)
+                                         : std::string();
+        if (!refusal.empty()) {
+            messages_.push_back(MessageRecord{refusal, request.Title, MsgIcon::Exclamation, MsgButtons::OK,
+                                              MsgAnswer::OK, std::nullopt});
+            events_.push_back("msg " + refusal);
+        } else if (question.empty() ||
+                   ShowMessage(MessageBoxRequest{question, MsgButtons::YesNo, MsgIcon::Exclamation, request.Title,
+                                                 MsgAnswer::No}) == MsgAnswer::Yes) {
             break;
         }
-        messages_.push_back(MessageRecord{refusal, request.Title, MsgIcon::Exclamation, MsgButtons::OK, MsgAnswer::OK,
-                                          std::nullopt});
-        events_.push_back("msg " + refusal);
         chosen.reset();
         if (!choices_.empty()) {
             chosen = choices_.front();

@@ -53,6 +53,11 @@ struct FileDialogRequest {
     // the file it is about (shown as it is over the dialog, which then stays open for another name),
     // or empty when the file will do. Asked before the question whether to overwrite.
     std::function<std::string(const std::string& path)> Refusal;
+    // Save only, with OverwritePrompt: given a chosen path the caller takes, the question to ask in
+    // place of the dialog's own before a file there is replaced, naming the file it is about (a Yes/No
+    // box over the dialog, No preselected; No keeps the file and the dialog stays open for another
+    // name), or empty for the dialog's own question when the chosen file exists.
+    std::function<std::string(const std::string& path)> OverwriteQuestion;
 };
 
 enum class ShellOpenResult { Opened, FileNotFound, NoHandler, Failed };

@@ -592,6 +592,64 @@ TEST(SaveDialog, RefusesWhatItsCallerCannotTakeBeforeAskingToOverwrite)
     EXPECT_EQ(asked.front(), (folder + QStringLiteral("/kept.csv")).toStdString());
 }
 
+// A file its caller asks about before it is replaced (another program's project file) is asked about in
+// the caller's words alone, never again in the dialog's own; No keeps the file and the dialog stays open.
+TEST(SaveDialog, AsksItsCallersQuestionInPlaceOfItsOwnBeforeReplacing)
+{
+    TestApp();
+    const test_support::ScratchFolder scratch("ask");
+    const QString folder = QString::fromStdString(scratch.path().string());
+    for (const char* name : {"/project.csv", "/plain.csv"}) {
+        QFile existing(folder + QString::fromUtf8(name));
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+        existing.close();
+    }
+    FileDialogRequest request;
+    request.Filter = "ﾃｷｽﾄﾌｧｲﾙ (*.csv)|*.csv";
+    request.InitialDir = folder.toStdString();
+    request.OverwritePrompt = true;
+    request.OverwriteQuestion = [](const std::string& path) {
+        return path.ends_with("/project.csv") ? std::string("project.csv\r\nプロジェクトです．置き換えますか？")
+                                              : std::string();
+    };
+    const QString ours = QStringLiteral("project.csv\r\nプロジェクトです．置き換えますか？");
+    const QString own = QStringLiteral("(the dialog's own question)");
+    struct Case {
+        QStringList typed;  // in turn, each time the dialog shows
+        std::vector<bool> yes;  // the answers to the caller's question, in turn
+        const char* chosen;
+        QStringList boxes;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("project"), QStringLiteral("project")}, {false, true}, "project.csv", {ours, ours}},
+        {{QStringLiteral("project"), QStringLiteral("plain")}, {false}, "plain.csv", {ours, own}},
+    };
+    QtUi ui;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        QStringList boxes;
+        std::size_t typed = 0;
+        std::size_t answered = 0;
+        const DialogDriver driver(
+            [&](QMessageBox& box) {
+                if (box.text() != ours) {
+                    boxes << own;
+                    box.button(QMessageBox::Yes)->click();
+                    return;
+                }
+                boxes << box.text();
+                EXPECT_EQ(box.defaultButton(), box.button(QMessageBox::No));
+                const bool yes = answered < c.yes.size() && c.yes[answered++];
+                box.button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+            },
+            [&] { return c.typed[static_cast<int>(std::min<std::size_t>(typed++, c.typed.size() - 1))]; });
+        const std::optional<std::string> chosen = ui.ShowSave(request);
+        ASSERT_TRUE(chosen.has_value());
+        EXPECT_EQ(QString::fromStdString(*chosen), folder + QLatin1Char('/') + QString::fromUtf8(c.chosen));
+        EXPECT_EQ(boxes, c.boxes);
+    }
+}
+
 // A file manager sends its files as addresses and as text: the files count. Text counts only when
 // the drop carries no addresses. Addresses of other machines are left out.
 TEST(Drops, FilesOrElsePlainTextReachTheHandlerThenTheViewsAreShownAgain)
