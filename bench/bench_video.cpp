@@ -4,7 +4,8 @@
 // and that file converted by the external converter as it converts by default ("ffmpeg -i road.mp4 road.avi":
 // MPEG-4 Visual with a keyframe every 12 frames, MP3), and its H.264 coded again by the converter with B pictures,
 // with P pictures only, and in open groups of 30 with B pictures (as field cameras record), and the B pictures and
-// the open groups copied into AVI, which keeps decoding times only. They are made once into
+// the open groups copied into AVI, which keeps decoding times only, and the open groups copied into an M2TS
+// transport stream (as camcorders write it), which has no index, its sound 0.1 s after its pictures. They are made once into
 // $MURTESK_BENCH_CACHE (default /tmp/murtesk-bench-video). A fake host takes the frames, at 960 × 540 or
 // 1920 × 1080 (its client size); the sound goes to the null device, which plays in real time.
 //
@@ -57,6 +58,7 @@ struct Clips {
     std::string opengop;
     std::string bframesAvi;
     std::string opengopAvi;
+    std::string opengopTs;
 };
 
 const Clips& BenchClips() {
@@ -67,7 +69,7 @@ const Clips& BenchClips() {
         Clips c{(dir / "road-1080p.mp4").string(), (dir / "road-1080p.avi").string(),
                 (dir / "road-1080p-bframes.mp4").string(), (dir / "road-1080p-pframes.mp4").string(),
                 (dir / "road-1080p-opengop.mp4").string(), (dir / "road-1080p-bframes.avi").string(),
-                (dir / "road-1080p-opengop.avi").string()};
+                (dir / "road-1080p-opengop.avi").string(), (dir / "road-1080p-opengop.m2ts").string()};
         if (!std::filesystem::exists(c.mp4)) {
             if (!murtesk::samples::writeVideoClip(c.mp4, murtesk::samples::RoadClip1080p())) std::abort();
         }
@@ -98,6 +100,14 @@ const Clips& BenchClips() {
             const std::string command = "ffmpeg -nostdin -v error -y -i '" + mp4 + "' -c copy '" + avi + "'";
             if (std::system(command.c_str()) != 0) std::abort();
         }
+        if (!std::filesystem::exists(c.opengopTs)) {
+            // The sound 0.1 s later: its coder's delay would otherwise start the stream before the first picture,
+            // away from the frame times the steps go by.
+            const std::string command = "ffmpeg -nostdin -v error -y -i '" + c.opengop + "' -itsoffset 0.1 -i '" +
+                                        c.opengop + "' -map 0:v -map 1:a -c copy -f mpegts -mpegts_m2ts_mode 1 '" +
+                                        c.opengopTs + "'";
+            if (std::system(command.c_str()) != 0) std::abort();
+        }
         return c;
     }();
     return clips;
@@ -105,10 +115,12 @@ const Clips& BenchClips() {
 
 // 0: the AVI, 1: the MP4 (H.264 of P pictures but for a few the coder chose B), 2: its H.264 with B pictures,
 // 3: its H.264 of P pictures only (no B pictures allowed), 4: its H.264 in open groups of 30 (the three pictures
-// before each keyframe refer to the group before it), 5 and 6: the streams of 2 and 4 in AVI.
+// before each keyframe refer to the group before it), 5 and 6: the streams of 2 and 4 in AVI, 7: the stream of 4 in
+// M2TS.
 const std::string& ClipOf(int which) {
     const Clips& c = BenchClips();
-    const std::string* clips[] = {&c.avi, &c.mp4, &c.bframes, &c.pframes, &c.opengop, &c.bframesAvi, &c.opengopAvi};
+    const std::string* clips[] = {&c.avi, &c.mp4, &c.bframes, &c.pframes, &c.opengop, &c.bframesAvi, &c.opengopAvi,
+                                  &c.opengopTs};
     return *clips[which];
 }
 
@@ -263,6 +275,7 @@ BENCHMARK(BM_PausedSeek)
     ->Arg(4)
     ->Arg(5)
     ->Arg(6)
+    ->Arg(7)
     ->Iterations(40)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -320,6 +333,7 @@ BENCHMARK(BM_FrameForward)
     ->Arg(4)
     ->Arg(5)
     ->Arg(6)
+    ->Arg(7)
     ->Iterations(30)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -336,6 +350,7 @@ BENCHMARK(BM_FrameBack)
     ->Arg(4)
     ->Arg(5)
     ->Arg(6)
+    ->Arg(7)
     ->Iterations(30)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
