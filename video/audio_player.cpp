@@ -16,7 +16,7 @@ AudioPlayer::AudioPlayer(GraphState& state, const MediaSource& source, CodecCont
                          std::atomic<bool>& interrupt, std::function<void()> announce)
     : state_(state),
       source_(source),
-      timeBase_(source.audioStream()->time_base),
+      timeBase_(source.audioTimeBase()),
       decoder_(std::move(decoder)),
       nullDevice_(nullDevice),
       interrupt_(interrupt),

@@ -66,7 +66,31 @@ bool MediaSource::ChooseStreams() {
         audioDecoder_ = OpenDecoder(audioIndex_);
         if (!audioDecoder_) return false;
     }
+    streamCount_ = f->nb_streams;
+    if (videoIndex_ >= 0) {
+        const AVStream* stream = f->streams[videoIndex_];
+        videoCodec_ = stream->codecpar->codec_id;
+        videoTimeBase_ = stream->time_base;
+        videoDelay_ = stream->codecpar->video_delay;
+    }
+    if (audioIndex_ >= 0) {
+        audioCodec_ = f->streams[audioIndex_]->codecpar->codec_id;
+        audioTimeBase_ = f->streams[audioIndex_]->time_base;
+    }
+    // The file's start as the chosen stream that starts it counts it, when one does: in microseconds a start of
+    // 48000 / 90000 s is 533333, and every picture of that stream would come a fraction of a microsecond after
+    // its time (after a target at its very start).
     origin_ = f->start_time != AV_NOPTS_VALUE ? f->start_time : 0;
+    originBase_ = AV_TIME_BASE_Q;
+    for (const int index : {videoIndex_, audioIndex_}) {
+        const AVStream* stream = index >= 0 ? f->streams[index] : nullptr;
+        if (stream && stream->start_time != AV_NOPTS_VALUE &&
+            av_rescale_q(stream->start_time, stream->time_base, AV_TIME_BASE_Q) == origin_) {
+            origin_ = stream->start_time;
+            originBase_ = stream->time_base;
+            break;
+        }
+    }
     if (f->duration != AV_NOPTS_VALUE && f->duration > 0)
         duration_ = av_rescale_q(f->duration, AV_TIME_BASE_Q, kTicksBase);
     seekable_ = f->pb && (f->pb->seekable & AVIO_SEEKABLE_NORMAL) && duration_ > 0;
@@ -86,6 +110,7 @@ bool MediaSource::ChooseStreams() {
 }
 
 CodecContextPtr MediaSource::OpenDecoder(int index, int threads) const {
+    if (!format_) return nullptr;
     AVStream* stream = format_->streams[index];
     const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
     if (!codec) return nullptr;
@@ -153,28 +178,34 @@ void MediaSource::KeyframesAsShown() {
     for (const PacketPtr& p : probed_) {
         if (p->stream_index != videoIndex_ || !(p->flags & AV_PKT_FLAG_KEY)) continue;
         if (p->dts != firstKeyframeStamp_ || p->pts == AV_NOPTS_VALUE || p->pts <= p->dts) return;
-        const Ticks delay = av_rescale_q(p->pts - p->dts, videoStream()->time_base, kTicksBase);
+        const Ticks delay = av_rescale_q(p->pts - p->dts, videoTimeBase_, kTicksBase);
         for (Ticks& t : keyframes_) t += delay;
         return;
     }
 }
 
 bool MediaSource::Reopen() {
-    const AVCodecID videoCodec = videoIndex_ >= 0 ? videoStream()->codecpar->codec_id : AV_CODEC_ID_NONE;
-    const AVCodecID audioCodec = audioIndex_ >= 0 ? audioStream()->codecpar->codec_id : AV_CODEC_ID_NONE;
-    const unsigned streams = format_->nb_streams;
     format_.reset();
-    if (!OpenFormat()) return false;
-    const AVFormatContext* f = format_.get();
-    return f->nb_streams == streams && (videoIndex_ < 0 || f->streams[videoIndex_]->codecpar->codec_id == videoCodec) &&
-           (audioIndex_ < 0 || f->streams[audioIndex_]->codecpar->codec_id == audioCodec);
+    if (OpenFormat()) {
+        const AVFormatContext* f = format_.get();
+        auto same = [&](int index, AVCodecID codec, AVRational timeBase) {
+            return index < 0 || (f->streams[index]->codecpar->codec_id == codec &&
+                                 av_cmp_q(f->streams[index]->time_base, timeBase) == 0);
+        };
+        if (f->nb_streams == streamCount_ && same(videoIndex_, videoCodec_, videoTimeBase_) &&
+            same(audioIndex_, audioCodec_, audioTimeBase_))
+            return true;
+    }
+    // Closed: the next packet is an error, and the next seek tries again.
+    format_.reset();
+    return false;
 }
 
 MediaSource::Moved MediaSource::SeekTo(Ticks position) {
     // In the time base of the stream the seek goes by, rounded down: rounded to the nearest, a target just
     // before a keyframe would land on that keyframe, after the target.
     const int index = videoIndex_ >= 0 ? videoIndex_ : audioIndex_;
-    const std::int64_t ts = ToStreamTimestamp(position, format_->streams[index]->time_base);
+    const std::int64_t ts = ToStreamTimestamp(position, videoIndex_ >= 0 ? videoTimeBase_ : audioTimeBase_);
     if (avformat_seek_file(format_.get(), index, INT64_MIN, ts, ts, 0) >= 0) return Moved::ToKeyframe;
     if (av_seek_frame(format_.get(), index, ts, AVSEEK_FLAG_BACKWARD) >= 0) return Moved::ToKeyframe;
     return Reopen() ? Moved::ToStart : Moved::Failed;
@@ -196,8 +227,48 @@ int MediaSource::ReadAhead(int videoPackets) {
 }
 
 Ticks MediaSource::Order(const AVPacket& packet) const {
-    const AVRational base = videoStream()->time_base;
-    return ToTicks(packet.dts != AV_NOPTS_VALUE ? packet.dts : packet.pts, base);
+    return ToTicks(packet.dts != AV_NOPTS_VALUE ? packet.dts : packet.pts, videoTimeBase_);
+}
+
+MediaSource::Landing MediaSource::ReadToKeyframe(Ticks position) {
+    Landing landing;
+    std::int64_t bytes = 0;
+    for (;;) {
+        if (bytes >= kProbeBytes) return landing;
+        const int read = ReadAhead(1);
+        if (read == AVERROR_EOF) {
+            landing.unfit = landing.order != kNoTime;
+            return landing;
+        }
+        if (read < 0) return landing;
+        // ReadAhead(1) ends with the video packet it read.
+        const std::size_t at = pending_.size() - 1;
+        const AVPacket& packet = *pending_[at];
+        bytes += packet.size;
+        const Ticks order = Order(packet);
+        if (order == kNoTime) return landing;
+        if (landing.order == kNoTime) {
+            landing.order = order;
+            landing.atKeyframe = (packet.flags & AV_PKT_FLAG_KEY) != 0;
+        }
+        if (packet.flags & AV_PKT_FLAG_KEY) {
+            landing.key = at;
+            return landing;
+        }
+        // Whatever is decoded before a keyframe is shown before it: a keyframe after this packet is shown after the
+        // target.
+        if (order > position) {
+            landing.unfit = true;
+            return landing;
+        }
+    }
+}
+
+void MediaSource::DropVideoBefore(std::size_t key) {
+    std::deque<PacketPtr> kept;
+    for (std::size_t i = 0; i < pending_.size(); ++i)
+        if (i >= key || pending_[i]->stream_index != videoIndex_) kept.push_back(std::move(pending_[i]));
+    pending_ = std::move(kept);
 }
 
 bool MediaSource::SeekBefore(Ticks position) {
@@ -206,39 +277,52 @@ bool MediaSource::SeekBefore(Ticks position) {
         return Reopen();
     Ticks at = position;
     Ticks back = frameDuration_;
-    Ticks limit = kNoTime;  // the keyframe found unfit: the decoding must start before it
+    Ticks limit = kNoTime;    // the landing found unfit: the decoding must start before it
+    Ticks unfitKey = kNoTime;  // the keyframe found unfit: so is every one from it on
     bool endLooked = false;
     for (int attempt = 1;; ++attempt) {
         const Moved moved = SeekTo(at);
         if (moved != Moved::ToKeyframe) return moved == Moved::ToStart;
-        if (videoIndex_ < 0 || attempt == kSeekAttempts || ReadAhead(1) < 0) return true;
-        // Only a keyframe whose showing can be told says where the decoding starts; anything else is taken as it
-        // comes.
-        const std::size_t key = pending_.size() - 1;
-        const AVPacket& first = *pending_[key];
-        if (!(first.flags & AV_PKT_FLAG_KEY) || (first.pts == AV_NOPTS_VALUE && !decodingTimesOnly_)) return true;
-        const Ticks order = Order(first);
-        if (firstKeyOrder_ != kNoTime && order <= firstKeyOrder_) return true;
-        if (limit != kNoTime && order >= limit) {
-            back *= 2;  // the container's seek stayed there: further back
-        } else if (const Ticks shown = KeyframeShown(key, position); shown == kNoTime) {
-            return true;
-        } else if (shown > position || (!endLooked && (endLooked = true) && ReadAhead(kEndReach) == AVERROR_EOF)) {
-            limit = order;
-        } else {
+        if (videoIndex_ < 0 || attempt == kSeekAttempts) return true;
+        const Landing landing = ReadToKeyframe(position);
+        // A landing whose time cannot be told, or a read that failed, is taken as it comes; so is a landing at or
+        // before the file's first keyframe, before which nothing decodes.
+        if (landing.order == kNoTime) return true;
+        const bool atStart = firstKeyOrder_ != kNoTime && landing.order <= firstKeyOrder_;
+        bool unfit = landing.unfit;
+        if (!unfit && landing.key == Landing::kNone) return true;
+        if (!unfit && !atStart) {
+            const Ticks keyOrder = Order(*pending_[landing.key]);
+            if (unfitKey != kNoTime && keyOrder >= unfitKey) {
+                unfit = true;
+            } else if (const Ticks shown = KeyframeShown(landing.key, position);
+                       shown != kNoTime && (shown > position || (!endLooked && (endLooked = true) &&
+                                                                 ReadAhead(kEndReach) == AVERROR_EOF))) {
+                unfit = true;
+                unfitKey = keyOrder;
+            }
+        }
+        if (!unfit || atStart) {
+            if (landing.key != Landing::kNone) DropVideoBefore(landing.key);
             return true;
         }
+        if (limit != kNoTime && landing.order >= limit) {
+            back *= 2;  // the container's seek stayed there: further back
+        } else {
+            limit = landing.order;
+        }
         at = std::min(at, limit) - back;
+        // A seek that lands by time anywhere in a group (a container without an index) goes further back each time.
+        if (!landing.atKeyframe) back *= 2;
         pending_.clear();
     }
 }
 
 Ticks MediaSource::KeyframeShown(std::size_t key, Ticks position) {
     const AVPacket& keyframe = *pending_[key];
-    if (keyframe.pts != AV_NOPTS_VALUE) return ToTicks(keyframe.pts, videoStream()->time_base);
+    if (keyframe.pts != AV_NOPTS_VALUE) return ToTicks(keyframe.pts, videoTimeBase_);
     const Ticks order = Order(keyframe);
-    if (videoStream()->codecpar->video_delay <= 0 || position - order >= kMaxReorderDelay * frameDuration_)
-        return order;
+    if (videoDelay_ <= 0 || position - order >= kMaxReorderDelay * frameDuration_) return order;
     // One thread: a decoder of frame threads lets its first picture out only once each thread has a packet.
     if (!keyDecoder_ && !(keyDecoder_ = OpenDecoder(videoIndex_, 1))) return kNoTime;
     FramePtr picture(av_frame_alloc());
@@ -280,17 +364,22 @@ int MediaSource::ReadPacket(AVPacket* packet) {
     return av_read_frame(format_.get(), packet);
 }
 
-AVStream* MediaSource::videoStream() const { return videoIndex_ >= 0 ? format_->streams[videoIndex_] : nullptr; }
+AVStream* MediaSource::videoStream() const {
+    return videoIndex_ >= 0 && format_ ? format_->streams[videoIndex_] : nullptr;
+}
 
-AVStream* MediaSource::audioStream() const { return audioIndex_ >= 0 ? format_->streams[audioIndex_] : nullptr; }
+AVStream* MediaSource::audioStream() const {
+    return audioIndex_ >= 0 && format_ ? format_->streams[audioIndex_] : nullptr;
+}
 
 Ticks MediaSource::ToTicks(std::int64_t pts, AVRational timeBase) const {
     if (pts == AV_NOPTS_VALUE) return kNoTime;
-    return av_rescale_q(pts, timeBase, kTicksBase) - av_rescale_q(origin_, AV_TIME_BASE_Q, kTicksBase);
+    if (av_cmp_q(timeBase, originBase_) == 0) return av_rescale_q(pts - origin_, timeBase, kTicksBase);
+    return av_rescale_q(pts, timeBase, kTicksBase) - av_rescale_q(origin_, originBase_, kTicksBase);
 }
 
 Ticks MediaSource::PictureTime(const AVFrame& picture, const AVCodecContext& decoder, std::int64_t& lastDts) const {
-    const AVRational base = videoStream()->time_base;
+    const AVRational base = videoTimeBase_;
     if (!decodingTimesOnly_) return ToTicks(picture.best_effort_timestamp, base);
     // One picture period by the stream's frame rate, in its time base: an AVI stream's time base may be finer than
     // its pictures, with no packet for the periods between.
@@ -311,14 +400,16 @@ Ticks MediaSource::PictureTime(const AVFrame& picture, const AVCodecContext& dec
 
 Ticks MediaSource::PictureDuration(const AVFrame& picture) const {
     if (picture.pkt_duration <= 0) return 0;
-    const Ticks own = av_rescale_q(picture.pkt_duration, videoStream()->time_base, kTicksBase);
+    const Ticks own = av_rescale_q(picture.pkt_duration, videoTimeBase_, kTicksBase);
     if (!decodingTimesOnly_ || framePeriod_.num <= 0) return own;
     return std::max(own, av_rescale_q_rnd(1, framePeriod_, kTicksBase, AV_ROUND_DOWN));
 }
 
 std::int64_t MediaSource::ToStreamTimestamp(Ticks t, AVRational timeBase) const {
-    const Ticks fromOrigin = t + av_rescale_q(origin_, AV_TIME_BASE_Q, kTicksBase);
-    return av_rescale_q_rnd(fromOrigin, kTicksBase, timeBase, static_cast<AVRounding>(AV_ROUND_DOWN));
+    constexpr auto kDown = static_cast<AVRounding>(AV_ROUND_DOWN);
+    if (av_cmp_q(timeBase, originBase_) == 0) return av_rescale_q_rnd(t, kTicksBase, timeBase, kDown) + origin_;
+    const Ticks fromOrigin = t + av_rescale_q(origin_, originBase_, kTicksBase);
+    return av_rescale_q_rnd(fromOrigin, kTicksBase, timeBase, kDown);
 }
 
 }  // namespace murtesk::video

@@ -20,7 +20,9 @@
 
 namespace murtesk::video {
 
-inline constexpr int kSeekAttempts = 8;
+// Container seeks a SeekBefore makes at most: in a container without an index each goes twice as far back as the one
+// before, from one picture period to 2^14 (9 minutes at 30 pictures a second).
+inline constexpr int kSeekAttempts = 16;
 // Pictures a decoder holds back at most (H.264's bound), and a keyframe's leading pictures (coders put no more B
 // pictures in a row).
 inline constexpr int kMaxReorderDelay = 16;
@@ -32,9 +34,11 @@ public:
     // must outlive the source.
     static std::unique_ptr<MediaSource> Open(const std::string& path, const std::atomic<bool>& interrupt);
 
+    // The container; null once a reopening failed (Reopen). Only for the thread that reads.
     AVFormatContext* format() const { return format_.get(); }
     // Opens the file again at its start (for a file that cannot seek); false when it can no longer be read as the
-    // same streams.
+    // same streams (the same count, and the chosen ones of the same codecs and time bases): the container is then
+    // closed, ReadPacket fails and the next SeekBefore tries to open it again.
     bool Reopen();
     // Moves the file to a keyframe from which the picture at `position` (media time) decodes, or opens it again at
     // its start when it cannot seek; false when neither worked. Packets read while probing are not read again.
@@ -45,19 +49,30 @@ public:
     // And a decoder that starts at such a keyframe counts the pictures it decodes before it has shown the keyframe as
     // not yet sound (FFmpeg's H.264), and drops those it still holds when the file ends: the last pictures of a file
     // go missing when its last keyframe lies within a few pictures of the end.
-    // So the first video packet after the seek is read: a keyframe shown after the target, or one that the file's end
-    // follows within kEndReach video packets, sends the seek back before it (not from the file's first keyframe),
-    // at most kSeekAttempts times. In a file of decoding times only (AVI) a keyframe's leading pictures, if any,
-    // come after it with times from its own on, and it is shown after them: when it is shown is found by decoding
-    // from it (KeyframeShown). The packets read for this come first from ReadPacket.
+    // A container without an index (MPEG transport and program streams) seeks by time and lands anywhere in a group:
+    // the first video packet after it is not a keyframe, and a decoder started there drops every picture up to the
+    // next keyframe, which is mostly shown after the target.
+    // So the video packets after the seek are read up to the first keyframe (ReadToKeyframe): a landing from which no
+    // keyframe is reached before the target, or a keyframe shown after the target, or one that the file's end follows
+    // within kEndReach video packets, sends the seek back before the landing (not from the file's first keyframe),
+    // at most kSeekAttempts times; a landing that was no keyframe sends the next one twice as far back. The decoding
+    // starts at the keyframe reached: the video packets before it, which it cannot decode, are dropped. A keyframe
+    // without a presentation time (decoding times only, as AVI, or a program stream's) is shown after its leading
+    // pictures, if any, which come after it with times from its own on: when it is shown is found by decoding from
+    // it (KeyframeShown). The packets read for this come first from ReadPacket.
     bool SeekBefore(Ticks position);
     // The next packet of the file (as av_read_frame), those read by SeekBefore first.
     int ReadPacket(AVPacket* packet);
 
     int videoIndex() const { return videoIndex_; }  // -1 without video
     int audioIndex() const { return audioIndex_; }  // -1 without sound
+    // The chosen streams of the container (null without one, and once a reopening failed): only for the thread
+    // that reads.
     AVStream* videoStream() const;
     AVStream* audioStream() const;
+    // The chosen streams' time bases, as the file was opened: the same for every thread whatever the reader does.
+    AVRational videoTimeBase() const { return videoTimeBase_; }
+    AVRational audioTimeBase() const { return audioTimeBase_; }
     // The decoders, taken over by the threads that decode.
     CodecContextPtr TakeVideoDecoder() { return std::move(videoDecoder_); }
     CodecContextPtr TakeAudioDecoder() { return std::move(audioDecoder_); }
@@ -87,6 +102,8 @@ public:
     // `lastDts` is the decoding time of the last packet the decoder was sent since it was flushed (AV_NOPTS_VALUE
     // before any): a picture it gives out while draining stands for one packet more, a picture period later, and
     // moves `lastDts` on by that.
+    // It and PictureDuration, ToTicks and ToStreamTimestamp read only what was copied when the file was opened: the
+    // decoding threads call them while the reader seeks and opens the file again.
     Ticks PictureTime(const AVFrame& picture, const AVCodecContext& decoder, std::int64_t& lastDts) const;
     // How long a decoded picture is shown by its packet's duration; 0 when the file does not say. A file of
     // decoding times only counts each packet one step of its time base, which may be finer than its pictures with
@@ -111,6 +128,20 @@ private:
     // Reads on until `videoPackets` more video packets are kept (with the sound's between them); 0, or the error
     // that ended the reading.
     int ReadAhead(int videoPackets);
+    // Where a seek landed: the Order of the first video packet read after it (kNoTime when none could be read or it
+    // has no time), whether that was a keyframe, and the place in pending_ of the first keyframe read.
+    struct Landing {
+        static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+        Ticks order = kNoTime;
+        bool atKeyframe = false;
+        std::size_t key = kNone;
+        bool unfit = false;  // no keyframe comes before a packet decoded after the target, nor before the end
+    };
+    // Reads the video packets (with the sound's between them) up to the first keyframe, or up to the first packet
+    // decoded after `position` (a keyframe after it is shown after it), or the end; at most kProbeBytes.
+    Landing ReadToKeyframe(Ticks position);
+    // Lets go of the video packets read before pending_[key].
+    void DropVideoBefore(std::size_t key);
     // A packet's place in the file: its decoding time, else its presentation time (media time).
     Ticks Order(const AVPacket& packet) const;
     // When the keyframe pending_[key] is shown, or kNoTime when that cannot be told: its presentation time, else
@@ -139,7 +170,15 @@ private:
     bool seekable_ = false;
     Ticks frameDuration_ = 400'000;
     AVRational framePeriod_{0, 1};  // one picture's period by the stream's frame rate; 0 when it states none
-    std::int64_t origin_ = 0;  // the file's start time, AV_TIME_BASE units
+    // Of the container as opened: what a reopening must find again, and the times of the chosen streams.
+    unsigned streamCount_ = 0;
+    AVCodecID videoCodec_ = AV_CODEC_ID_NONE;
+    AVCodecID audioCodec_ = AV_CODEC_ID_NONE;
+    AVRational videoTimeBase_{1, 1};
+    AVRational audioTimeBase_{1, 1};
+    int videoDelay_ = 0;  // the video stream's reordering delay in pictures, as the container states it
+    std::int64_t origin_ = 0;  // the file's start time, in originBase_
+    AVRational originBase_{1, AV_TIME_BASE};
     std::vector<Ticks> keyframes_;
     std::int64_t firstKeyframeStamp_ = AV_NOPTS_VALUE;  // the index's first keyframe, in the stream's time base
 };

@@ -26,8 +26,8 @@ bool SpanReader::Read(Ticks start, Ticks end, const FrameCallback& onPicture, co
     if (video_) avcodec_flush_buffers(video_.get());
     if (audio_) avcodec_flush_buffers(audio_.get());
 
-    const AVRational videoBase = wantVideo ? source_->videoStream()->time_base : AVRational{1, 1};
-    const AVRational audioBase = wantAudio ? source_->audioStream()->time_base : AVRational{1, 1};
+    const AVRational videoBase = source_->videoTimeBase();
+    const AVRational audioBase = source_->audioTimeBase();
     bool videoDone = !wantVideo, audioDone = !wantAudio;
     bool started = false;  // the picture at the start was passed on
     FramePtr held;         // the latest picture at or before the start so far

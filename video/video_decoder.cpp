@@ -18,7 +18,7 @@ VideoDecoder::VideoDecoder(GraphState& state, const MediaSource& source, CodecCo
                            std::size_t backStepBytes)
     : state_(state),
       source_(source),
-      timeBase_(source.videoStream()->time_base),
+      timeBase_(source.videoTimeBase()),
       decoder_(std::move(decoder)),
       backStepBytes_(backStepBytes) {
     target_ = state.target;

@@ -246,8 +246,9 @@ TEST(AviToBmp, WritesTheFrameAtThePositionAsTheConverterDoes) {
 class CapturedPictures : public ::testing::TestWithParam<testing::ReorderedClip> {};
 
 // Pictures coded out of their shown order (open groups, whose leading pictures come after their keyframe in the
-// file and cannot be made from it; B pictures in a file of decoding times only), the last keyframe two pictures
-// before the end: each picture is captured as itself.
+// file and cannot be made from it; B pictures in a file of decoding times only) or in a container without an index
+// (transport and program streams, whose seeks land anywhere in a group), the last keyframe two pictures before the
+// end: each picture is captured as itself.
 TEST_P(CapturedPictures, EveryPictureIsCapturedAsItself) {
     const testing::ReorderedClip& c = GetParam();
     const std::string clip = c.make(Clips(), c.label);
@@ -260,7 +261,10 @@ TEST_P(CapturedPictures, EveryPictureIsCapturedAsItself) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Clips, CapturedPictures, ::testing::Values(testing::kOpenGroupsMp4, testing::kBPicturesAvi, testing::kOpenGroupsAvi),
+INSTANTIATE_TEST_SUITE_P(Clips, CapturedPictures,
+                         ::testing::Values(testing::kOpenGroupsMp4, testing::kBPicturesAvi, testing::kOpenGroupsAvi,
+                                           testing::kClosedGroupsTs, testing::kOpenGroupsM2ts,
+                                           testing::kMpeg2ProgramStream),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST(GetVideoWithHeight, ReadsTheNativeSize) {

@@ -595,7 +595,9 @@ TEST_P(ReorderedPictures, EveryPictureShowsOnStepsAndSeeks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Clips, ReorderedPictures,
-                         ::testing::Combine(::testing::Values(testing::kOpenGroupsMp4, testing::kBPicturesAvi, testing::kOpenGroupsAvi),
+                         ::testing::Combine(::testing::Values(testing::kOpenGroupsMp4, testing::kBPicturesAvi, testing::kOpenGroupsAvi,
+                                                                                testing::kClosedGroupsTs, testing::kOpenGroupsM2ts,
+                                                                                testing::kMpeg2ProgramStream),
                                             ::testing::Values(kBackStepBytes, std::size_t{0})),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).label) +

@@ -1,10 +1,12 @@
-// Clips the ffmpeg program codes from numbered clips with pictures out of their shown order, for the tests of
-// seeking and capturing (open groups in MP4, B pictures in AVI), and looks at their structure.
+// Clips the ffmpeg program codes from numbered clips with pictures out of their shown order or in containers without
+// an index, for the tests of seeking and capturing (open groups in MP4, B pictures in AVI, transport and program
+// streams), and looks at their structure.
 #pragma once
 
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "clip_folder.h"
 #include "ffmpeg_ptr.h"
@@ -32,6 +34,79 @@ inline std::string BPictureAviClip(ClipFolder& clips, const std::string& name, c
                                 "' -c:v libx264 -preset fast -g 12 -bf 3 -x264-params " + groups +
                                 "b-adapt=0:scenecut=0 -c:a copy '" + clip + "' 2>/dev/null";
     return std::system(command.c_str()) == 0 ? clip : std::string();
+}
+
+// The numbered clip `source` coded again by the ffmpeg program with `options` (its container by the name's
+// extension, or by the options), the sound 0.1 s after the pictures: a sound that starts before them (a coder's
+// delay) would start the file before the first picture, away from the frame times the tests go by. Empty when the
+// ffmpeg program is not available.
+inline std::string CodedClip(ClipFolder& clips, const std::string& name, const std::string& source,
+                             const std::string& options) {
+    const std::string clip = clips.file(name);
+    const std::string command = "ffmpeg -nostdin -v error -y -i '" + source + "' -itsoffset 0.1 -i '" + source +
+                                "' -map 0:v -map 1:a " + options + " '" + clip + "' 2>/dev/null";
+    return std::system(command.c_str()) == 0 ? clip : std::string();
+}
+
+// The video packets of a file, in file order (empty when it cannot be read).
+inline std::vector<PacketPtr> VideoPackets(const std::string& path, int& video, FormatContextPtr& format) {
+    std::vector<PacketPtr> packets;
+    AVFormatContext* raw = nullptr;
+    if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0) return packets;
+    format.reset(raw);
+    if (avformat_find_stream_info(raw, nullptr) < 0) return packets;
+    video = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    for (PacketPtr packet(av_packet_alloc()); video >= 0 && packet && av_read_frame(raw, packet.get()) >= 0;
+         packet.reset(av_packet_alloc())) {
+        if (packet->stream_index == video) packets.push_back(std::move(packet));
+        else av_packet_unref(packet.get());
+    }
+    return packets;
+}
+
+// How many video keyframes the file holds.
+inline int Keyframes(const std::string& path) {
+    int video = -1;
+    FormatContextPtr format;
+    int keyframes = 0;
+    for (const PacketPtr& p : VideoPackets(path, video, format)) keyframes += (p->flags & AV_PKT_FLAG_KEY) != 0;
+    return keyframes;
+}
+
+// How many pictures of the whole groups after the first (a later keyframe ends each) a decoder started at their
+// keyframe does not give out: the leading pictures of open groups (shown before their keyframe, coded after it,
+// referring to the group before), told by decoding whatever times the container keeps (a program stream leaves a
+// keyframe without one). The last group is left out: at the file's end an H.264 decoder drops more.
+inline int DroppedLeadingPictures(const std::string& path) {
+    int video = -1;
+    FormatContextPtr format;
+    const std::vector<PacketPtr> packets = VideoPackets(path, video, format);
+    if (packets.empty()) return -1;
+    const AVCodecParameters* parameters = format->streams[video]->codecpar;
+    const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
+    FramePtr frame(av_frame_alloc());
+    auto isKey = [&](std::size_t i) { return (packets[i]->flags & AV_PKT_FLAG_KEY) != 0; };
+    int dropped = 0;
+    std::size_t key = 0;
+    while (key < packets.size() && !isKey(key)) ++key;
+    if (key == packets.size()) return -1;
+    for (std::size_t next = key + 1, group = 0;; key = next++, ++group) {
+        while (next < packets.size() && !isKey(next)) ++next;
+        if (next == packets.size()) return dropped;
+        if (group == 0) continue;
+        CodecContextPtr decoder(avcodec_alloc_context3(codec));
+        if (!decoder || !frame || avcodec_parameters_to_context(decoder.get(), parameters) < 0) return -1;
+        decoder->thread_count = 1;
+        if (avcodec_open2(decoder.get(), codec, nullptr) < 0) return -1;
+        int out = 0;
+        for (std::size_t i = key; i < next; ++i) {
+            if (avcodec_send_packet(decoder.get(), packets[i].get()) < 0) return -1;
+            while (avcodec_receive_frame(decoder.get(), frame.get()) >= 0) ++out;
+        }
+        avcodec_send_packet(decoder.get(), nullptr);
+        while (avcodec_receive_frame(decoder.get(), frame.get()) >= 0) ++out;
+        dropped += static_cast<int>(next - key) - out;
+    }
 }
 
 // The decoder's reordering delay (in pictures) of a file whose first video packet has a decoding time and no
@@ -75,8 +150,8 @@ inline int LeadingPictures(const std::string& path) {
     return leading;
 }
 
-// Clips of 50 numbered pictures (30 a second) coded out of their shown order, the last keyframe (48) two pictures
-// before the end, each with a look at the structure that makes it one.
+// Clips of 50 numbered pictures (30 a second) coded out of their shown order or in a container without an index, the
+// last keyframe (48) two pictures before the end, each with a look at the structure that makes it one.
 struct ReorderedClip {
     const char* label;
     std::string (*make)(ClipFolder& clips, const std::string& name);  // empty without the ffmpeg program
@@ -117,5 +192,39 @@ inline const ReorderedClip kOpenGroupsAvi{
                                "open-gop=1:");
     },
     DelayWithoutPresentationTimes, 2};
+
+// Containers without an index, whose seeks land by time anywhere in a group. A transport stream of H.264 in closed
+// groups of 12 without B pictures (keyframes 0, 12, 24, 36 and 48).
+inline const ReorderedClip kClosedGroupsTs{
+    "ClosedGroupsTs",
+    [](ClipFolder& clips, const std::string& name) {
+        return CodedClip(clips, name + ".ts", FiftyNumbered(clips, samples::VideoContainer::H264AacMp4),
+                         "-c:v libx264 -preset fast -g 12 -bf 0 -x264-params scenecut=0 -c:a aac");
+    },
+    Keyframes, 5};
+
+// H.264 in open groups as camcorders write it: an M2TS stream (packets of 192 bytes), three leading pictures before
+// each of the keyframes 12, 24, 36 and 48 (nine in the groups of 12, 24 and 36).
+inline const ReorderedClip kOpenGroupsM2ts{
+    "OpenGroupsM2ts",
+    [](ClipFolder& clips, const std::string& name) {
+        return CodedClip(clips, name + ".m2ts", FiftyNumbered(clips, samples::VideoContainer::H264AacMp4),
+                         "-c:v libx264 -preset fast -g 12 -bf 3 -x264-params open-gop=1:b-adapt=0:scenecut=0 "
+                         "-c:a aac -f mpegts -mpegts_m2ts_mode 1");
+    },
+    DroppedLeadingPictures, 9};
+
+// MPEG-2 with two B pictures between the others in a program stream, in the coder's open groups: two leading
+// pictures before each of the keyframes 12, 24, 36 and 48 (six in the groups of 12, 24 and 36), whose packets carry
+// no presentation time. In packs of 256 bytes, so that each picture starts a packet of the stream with its times,
+// as pictures of a camera's size do: the times of a picture that starts within another's packet are the reader's
+// guess, which differs after a seek.
+inline const ReorderedClip kMpeg2ProgramStream{
+    "Mpeg2ProgramStream",
+    [](ClipFolder& clips, const std::string& name) {
+        return CodedClip(clips, name + ".mpg", FiftyNumbered(clips, samples::VideoContainer::H264AacMp4),
+                         "-c:v mpeg2video -g 12 -bf 2 -c:a mp2 -packetsize 256");
+    },
+    DroppedLeadingPictures, 6};
 
 }  // namespace murtesk::video::testing
