@@ -604,6 +604,49 @@ INSTANTIATE_TEST_SUITE_P(Clips, ReorderedPictures,
                                     (std::get<1>(info.param) ? "Cached" : "Uncached");
                          });
 
+// A bare H.264 stream cannot seek: every seek opens the file again, on the reading thread, while the decoding
+// thread times the pictures of the seek before (the thread sanitizer's run watches what they share). A reopening
+// that fails (the file is gone) is told for that seek and for the next, which tries again, and once the file is
+// back a seek shows a picture again. (Its pictures carry no times: each follows the one before, whatever the seek.)
+TEST(SeeksThatReopen, ReopenWhileDecodingAndAfterAFailure) {
+    setenv("MURTESK_AUDIO", "null", 1);
+    VideoClipOptions o = SmallClip(VideoContainer::H264Raw, 3.0);
+    const std::string original = Clips().clip("reopened.h264", o);
+    const std::string clip = Clips().file("reopened-copy.h264");
+    std::filesystem::copy_file(original, clip, std::filesystem::copy_options::overwrite_existing);
+    FakeVideoHost host;
+    std::unique_ptr<MediaGraph> graph = MediaGraph::Open(clip, *host.host());
+    ASSERT_TRUE(graph);
+    ASSERT_FALSE(graph->seekable());
+    graph->Place({0, 0, 320, 240});
+    graph->Start(true);
+    ASSERT_TRUE(host.WaitForFrames(1, kWait));
+    graph->Run();
+    for (std::int32_t i = 0; i < 30; ++i) {
+        graph->Seek(TicksFromMs(i * 797 % 2900));
+        std::this_thread::sleep_for(15ms);
+    }
+    graph->Pause();
+    graph->Seek(TicksFromMs(1000));
+    ASSERT_EQ(graph->WaitUntilShown(kWait), MediaGraph::Shown::Yes);
+
+    std::filesystem::remove(clip);
+    graph->Seek(TicksFromMs(500));
+    EXPECT_EQ(graph->WaitUntilShown(kWait), MediaGraph::Shown::SeekFailed);
+    graph->Seek(TicksFromMs(700));
+    EXPECT_EQ(graph->WaitUntilShown(kWait), MediaGraph::Shown::SeekFailed);
+    graph->Run();
+    graph->Pause();
+
+    std::filesystem::copy_file(original, clip);
+    const std::size_t frames = host.FrameCount();
+    graph->Seek(TicksFromMs(2000));
+    EXPECT_EQ(graph->WaitUntilShown(kWait), MediaGraph::Shown::Yes);
+    EXPECT_GT(host.FrameCount(), frames);
+    graph.reset();
+    std::filesystem::remove(clip);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Queue caps: the reading and decoding threads alone, with nobody taking what they queue.
 
