@@ -238,6 +238,8 @@ private:
     // shares the video (with its side files, for the observation); false, telling nothing, when none does.
     bool TellSharedVideo(bool observation);
     bool CanPlayVideo(const std::string& path, bool tellUser, std::int32_t* lengthMs = nullptr);
+    // Before the start moves from `from` to `to`: renames the measurement's video files to the new start, or
+    // refuses (told), or asks when the new start is another measurement's; false when the start must stay.
     bool RenameVideoFiles(Date from, Date to);
     std::string SplitRecording(std::int32_t channel) const;
     void PlayLE(std::int32_t channel);

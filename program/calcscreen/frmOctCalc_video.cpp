@@ -18,7 +18,8 @@
 // where another measurement of the old start names them too. It is refused,
 // the same way whatever the old start, when a file of the new start's name is there (the
 // measurement would take it as its own) or when the measurement's files would go to a start
-// another measurement has.
+// another measurement has; a change to a start another measurement has without either (no file
+// moves) is asked first, saying that none of them can be given a video any more.
 #include "frmOctCalc.h"
 
 #include "frmInputDate.h"
@@ -72,6 +73,12 @@ constexpr const char* kSharedStart =
 constexpr const char* kDateRefused = "実測開始日時を変更できませんでした.";
 constexpr const char* kDateShared =
     "変更後の開始日時は次の測定と同じなので,この測定の動画ファイルとカウント情報・速度情報が共通になってしまいます.";
+// A start the measurement would share with others, none of them with files of its own there: the change is asked,
+// with one other measurement and with several, before their names and the question.
+constexpr const char* kDateSharedQuestion[] = {
+    "変更後の開始日時は次の測定と同じなので,この測定にもその測定にも動画ファイルを割り当てられなくなります.",
+    "変更後の開始日時は次の測定と同じなので,この測定にもそれらの測定にも動画ファイルを割り当てられなくなります."};
+constexpr const char* kDateChangeQuestion = "実測開始日時を変更しますか?";
 constexpr const char* kSharedVideo = "同じ開始日時の測定が他にあります.";
 // What the observation and the extraction say of a shared video, with one other measurement and with several.
 constexpr const char* kSharedObservation[] = {
@@ -237,6 +244,17 @@ bool frmOctCalc::RenameVideoFiles(Date from, Date to) {
                                  : "変更後の開始日時には次の測定の" + std::string(taken->holds) + "があります.";
     } else if (!moves.empty() && !others.empty()) {
         refusal = kDateShared;
+    }
+    if (refusal.empty() && !others.empty()) {
+        // No file moves and none is taken, but the start would be shared from now on: a video could be assigned
+        // to none of the measurements that share it.
+        std::string text = kDateSharedQuestion[others.size() > 1 ? 1 : 0];
+        for (const std::int32_t other : others) text += "\r\n" + MeasureListName(g_PreserveDoc(), other);
+        text += "\r\n" + std::string(kDateChangeQuestion);
+        if (ui_.MsgBox(text, platform::MsgButtons::YesNo, platform::MsgIcon::Question, {}, platform::MsgAnswer::No) !=
+            platform::MsgAnswer::Yes) {
+            return false;
+        }
     }
     if (refusal.empty()) {
         platform::FileMove failed;

@@ -614,14 +614,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A start in use is refused the same way whether the measurement was alone at its old start or shared it
 // (then its files stay with the other and it moves without them): it would take as its own what lies under
-// the new start's name, or give its own files to the measurement of the new start.
+// the new start's name, or give its own files to the measurement of the new start. A start another measurement
+// has, where neither has files, is asked first: answered No, nothing changes; Yes, the date changes.
 struct StartInUse {
     const char* name;
     bool oldShared;        // another measurement starts at the old start
     bool ownFiles;         // ".avi" and ".car" under the old start's name
-    bool newMeasure;       // another measurement starts at the new one
+    int newMeasures;       // other measurements that start at the new one
     const char* newFiles;  // extensions under the new start's name
     const char* refusal;   // the message's lines after the first; null: the date changes
+    const char* question = nullptr;  // asked first, before the date changes
 };
 
 class DateOntoAStartInUse : public VideoCommands, public ::testing::WithParamInterface<StartInUse> {};
@@ -630,7 +632,7 @@ TEST_P(DateOntoAStartInUse, IsRefusedWithItsReasonWhateverTheOldStart) {
     const StartInUse& c = GetParam();
     const Date later = platform::AddSeconds(kStart, 3600.0);
     if (c.oldShared) AddMeasure(120, {ChannelSpec{3, 10.0, 1200}}, kStart);
-    if (c.newMeasure) AddMeasure(60, {ChannelSpec{3, 10.0, 600}}, later);
+    for (int i = 0; i < c.newMeasures; ++i) AddMeasure(60, {ChannelSpec{3, 10.0, 600}}, later);
     if (c.ownFiles) {
         WriteAll(video, std::string(kPlayable) + " old start's");
         WriteAll(recWav / "24-3-5-9_7_3.car", "old start's counts");
@@ -639,6 +641,17 @@ TEST_P(DateOntoAStartInUse, IsRefusedWithItsReasonWhateverTheOldStart) {
         WriteAll(recWav / ("24-3-5-10_7_3" + std::string(e, 4)), "new start's");
     }
     const std::vector<std::string> filesBefore = RecWavNames();
+    if (c.question != nullptr) {
+        ChooseDateNext(ui, later);
+        ui.AnswerNext(platform::MsgAnswer::No);
+        calc.mnuChangeDate_Click();
+        ASSERT_EQ(ui.MessageTexts(), std::vector<std::string>{c.question});
+        EXPECT_EQ(ui.Messages()[0].Buttons, platform::MsgButtons::YesNo);
+        EXPECT_NEAR(Records().Measures.Item(1).StartTime, kStart, 1e-9);
+        EXPECT_EQ(RecWavNames(), filesBefore);
+        ui.ClearTranscript();
+        ui.AnswerNext(platform::MsgAnswer::Yes);
+    }
     ChooseDateNext(ui, later);
 
     calc.mnuChangeDate_Click();
@@ -653,7 +666,7 @@ TEST_P(DateOntoAStartInUse, IsRefusedWithItsReasonWhateverTheOldStart) {
         EXPECT_EQ(RecWavNames(), filesBefore);
         return;
     }
-    EXPECT_TRUE(ui.Messages().empty());
+    EXPECT_EQ(ui.MessageTexts(), c.question != nullptr ? std::vector<std::string>{c.question} : std::vector<std::string>{});
     EXPECT_NEAR(start, platform::AddSeconds(kStart, 3600.0), 1e-9);
     const std::vector<std::string> moved = {"24-3-5-10_7_3.avi", "24-3-5-10_7_3.car"};
     EXPECT_EQ(RecWavNames(), c.ownFiles && !c.oldShared ? moved : filesBefore);
@@ -678,8 +691,16 @@ INSTANTIATE_TEST_SUITE_P(
         StartInUse{"AloneWithFilesOntoAnotherWithout", false, true, true, "",
                    "変更後の開始日時は次の測定と同じなので,この測定の動画ファイルとカウント情報・速度情報が"
                    "共通になってしまいます.\r\nNo.2 measure 2 2024/03/05 10:07:03"},
-        StartInUse{"SharedOntoAnotherWithout", true, true, true, "", nullptr},
-        StartInUse{"AloneWithoutFilesOntoAnotherWithout", false, false, true, "", nullptr}),
+        StartInUse{"SharedOntoAnotherWithout", true, true, true, "", nullptr,
+                   "変更後の開始日時は次の測定と同じなので,この測定にもその測定にも動画ファイルを割り当てられなくなります."
+                   "\r\nNo.3 measure 3 2024/03/05 10:07:03\r\n実測開始日時を変更しますか?"},
+        StartInUse{"AloneWithoutFilesOntoAnotherWithout", false, false, true, "", nullptr,
+                   "変更後の開始日時は次の測定と同じなので,この測定にもその測定にも動画ファイルを割り当てられなくなります."
+                   "\r\nNo.2 measure 2 2024/03/05 10:07:03\r\n実測開始日時を変更しますか?"},
+        StartInUse{"NoVideoOntoTwoOthers", false, false, 2, "", nullptr,
+                   "変更後の開始日時は次の測定と同じなので,この測定にもそれらの測定にも動画ファイルを割り当てられなく"
+                   "なります.\r\nNo.2 measure 2 2024/03/05 10:07:03\r\nNo.3 measure 3 2024/03/05 10:07:03\r\n"
+                   "実測開始日時を変更しますか?"}),
     [](const ::testing::TestParamInfo<StartInUse>& info) { return info.param.name; });
 
 // A rename the folder refuses undoes those done before it; the message names the file that could not be renamed
