@@ -374,7 +374,9 @@ AVStream* MediaSource::audioStream() const {
 
 Ticks MediaSource::ToTicks(std::int64_t pts, AVRational timeBase) const {
     if (pts == AV_NOPTS_VALUE) return kNoTime;
-    if (av_cmp_q(timeBase, originBase_) == 0) return av_rescale_q(pts - origin_, timeBase, kTicksBase);
+    std::int64_t fromOrigin = 0;
+    if (av_cmp_q(timeBase, originBase_) == 0 && !__builtin_sub_overflow(pts, origin_, &fromOrigin))
+        return av_rescale_q(fromOrigin, timeBase, kTicksBase);
     return av_rescale_q(pts, timeBase, kTicksBase) - av_rescale_q(origin_, originBase_, kTicksBase);
 }
 
@@ -407,7 +409,10 @@ Ticks MediaSource::PictureDuration(const AVFrame& picture) const {
 
 std::int64_t MediaSource::ToStreamTimestamp(Ticks t, AVRational timeBase) const {
     constexpr auto kDown = static_cast<AVRounding>(AV_ROUND_DOWN);
-    if (av_cmp_q(timeBase, originBase_) == 0) return av_rescale_q_rnd(t, kTicksBase, timeBase, kDown) + origin_;
+    std::int64_t stamp = 0;
+    if (av_cmp_q(timeBase, originBase_) == 0 &&
+        !__builtin_add_overflow(av_rescale_q_rnd(t, kTicksBase, timeBase, kDown), origin_, &stamp))
+        return stamp;
     const Ticks fromOrigin = t + av_rescale_q(origin_, originBase_, kTicksBase);
     return av_rescale_q_rnd(fromOrigin, kTicksBase, timeBase, kDown);
 }
