@@ -75,7 +75,9 @@ TEST(OutputTarget, OtherProjectsFilesAreRefusedOrAskedAbout) {
         const std::string path = folder.file(c.name);
         const std::string refusal = request.Refusal(path);
         EXPECT_EQ(refusal, c.refusal);
-        if (refusal.empty()) EXPECT_EQ(request.OverwriteQuestion(path), c.question);
+        if (refusal.empty()) {
+            EXPECT_EQ(request.OverwriteQuestion(path), c.question);
+        }
     }
     // The mark ranges' outputs: a name formed from the chosen one is refused and asked about the same way.
     const MadeNames made = [&](const std::string&) { return std::vector<std::string>{folder.file("free.qvd")}; };
