@@ -29,8 +29,8 @@ namespace murtesk {
 class FolderProjects {
 public:
     // Of `names`, those that a project file directly in `projectFolder` may name. A file whose
-    // identity is `known` names `knownNames` exactly (the open project as this program last wrote or
-    // read it) and is not read. When the folder cannot be listed or a regular file in it cannot be
+    // identity is `known` names, of `names`, exactly those in `knownNames` (the open project as this
+    // program last wrote or read it) and is not read. When the folder cannot be listed or a regular file in it cannot be
     // read, all of `names`: in doubt, nothing is deleted.
     std::set<std::string> Named(const std::string& projectFolder, const std::set<std::string>& names,
                                 const std::optional<platform::FileIdentity>& known,

@@ -62,6 +62,15 @@ std::set<std::string> HistogramFiles::SavedNames() const {
     return names;
 }
 
+std::set<std::string> HistogramFiles::SavedNamesAmong(const std::set<std::string>& candidates) const {
+    std::set<std::string> names;
+    for (const std::string& name : candidates) {
+        const Entry* entry = Find(name);
+        if (entry && (entry->state == State::kSaved || entry->state == State::kRetired)) names.insert(name);
+    }
+    return names;
+}
+
 void HistogramFiles::BeginProject(std::string folder, const std::vector<std::string>& names) {
     std::lock_guard lock(mutex_);
     EndLocked();
@@ -96,7 +105,7 @@ void HistogramFiles::Hold(const std::string& project) {
         if (Find(name) == nullptr) noted.insert(name);
         record_.Forget(name);
     }
-    const std::set<std::string> named = projects_.Named(projectFolder_, noted, project_, SavedNames());
+    const std::set<std::string> named = projects_.Named(projectFolder_, noted, project_, SavedNamesAmong(noted));
     for (const std::string& name : noted) {
         const auto path = PathInFolder(folder_, name);
         if (path && !named.contains(name)) platform::RemoveAbandonedNewFile(*path);
@@ -169,7 +178,7 @@ void HistogramFiles::EndLocked() {
 std::set<std::string> HistogramFiles::DeleteUnnamed(const std::set<std::string>& names) {
     // A folder of this run's own holds no project file.
     const std::set<std::string> named =
-        withoutSaving_ ? std::set<std::string>{} : projects_.Named(projectFolder_, names, project_, SavedNames());
+        withoutSaving_ ? std::set<std::string>{} : projects_.Named(projectFolder_, names, project_, SavedNamesAmong(names));
     std::set<std::string> failed;
     for (const std::string& name : names) {
         files_.erase(name);
@@ -389,8 +398,9 @@ void HistogramFiles::Saved(const std::vector<std::string>& names, std::optional<
     for (auto it = files_.begin(); it != files_.end();) {
         auto& [name, entry] = *it;
         if (named.contains(name)) {
+            // The record lists only what no save named yet.
+            if (entry.state != State::kSaved) record_.Forget(name);
             entry.state = State::kSaved;
-            record_.Forget(name);
         } else if (entry.state == State::kRetired || entry.state == State::kStale) {
             // What an earlier deletion left is tried again; what fails stays listed for the next holder.
             entry.state = State::kStale;

@@ -166,6 +166,8 @@ private:
     bool DeleteListed(const std::string& name);
     // The names the project file on disk names, as the bookkeeping knows them.
     std::set<std::string> SavedNames() const;
+    // Those of `candidates` the project file on disk names, as the bookkeeping knows them.
+    std::set<std::string> SavedNamesAmong(const std::set<std::string>& candidates) const;
 
     std::function<std::string()> fresh_;
     mutable std::mutex mutex_;
