@@ -72,8 +72,7 @@ std::set<std::string> FolderProjects::Named(const std::string& projectFolder, co
             return names;
         }
         if (!S_ISREG(st.st_mode)) continue;
-        const Stamp stamp{{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)},
-                          st.st_size,
+        const Stamp stamp{platform::IdentityOf(st), st.st_size,
                           st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec,
                           st.st_ctim.tv_sec * 1'000'000'000LL + st.st_ctim.tv_nsec};
         if (known && stamp.identity == *known) {

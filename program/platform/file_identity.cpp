@@ -7,10 +7,6 @@
 namespace murtesk::platform {
 namespace {
 
-FileIdentity IdentityOfStat(const struct stat& st) {
-    return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-}
-
 // A whole decimal number of `text`, nothing before or after it.
 std::optional<std::uint64_t> Number(std::string_view text) {
     std::uint64_t value = 0;
@@ -33,16 +29,22 @@ std::optional<FileIdentity> FileIdentity::Parse(std::string_view text) {
     return FileIdentity{*device, *inode};
 }
 
+FileIdentity IdentityOf(const struct stat& st) {
+    return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return IdentityOf(a) == IdentityOf(b); }
+
 std::optional<FileIdentity> IdentityOf(const std::string& path) {
     struct stat st {};
     if (path.empty() || ::stat(path.c_str(), &st) != 0) return std::nullopt;
-    return IdentityOfStat(st);
+    return IdentityOf(st);
 }
 
 std::optional<FileIdentity> IdentityOf(int fd) {
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0) return std::nullopt;
-    return IdentityOfStat(st);
+    return IdentityOf(st);
 }
 
 }  // namespace murtesk::platform

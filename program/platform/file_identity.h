@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+struct stat;  // <sys/stat.h>
+
 namespace murtesk::platform {
 
 struct FileIdentity {
@@ -27,5 +29,9 @@ struct FileIdentity {
 std::optional<FileIdentity> IdentityOf(const std::string& path);
 // The identity of the open file `fd`; none when fstat fails.
 std::optional<FileIdentity> IdentityOf(int fd);
+// The identity of the file `st` describes.
+FileIdentity IdentityOf(const struct stat& st);
+// Whether `a` and `b` describe one file.
+bool SameFile(const struct stat& a, const struct stat& b);
 
 }  // namespace murtesk::platform

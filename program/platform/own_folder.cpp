@@ -1,5 +1,7 @@
 #include "own_folder.h"
 
+#include "file_identity.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -37,8 +39,6 @@ bool IsFolder(const char* path) {
 int OpenFolder(const std::string& path) {
     return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
-
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // Whether `name` is one mkdtemp gives for "murtesk-copy-XXXXXX": the prefix and six letters or digits.
 bool IsOwnFolderName(std::string_view name) {

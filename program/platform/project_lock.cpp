@@ -2,6 +2,7 @@
 
 #include "atomic_file.h"
 #include "dates.h"
+#include "file_identity.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -26,8 +27,6 @@ namespace {
 
 constexpr const char* kLockSuffix = ".lock";
 constexpr int kOpenFlags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 void CloseFd(int& fd) {
     if (fd >= 0) ::close(fd);

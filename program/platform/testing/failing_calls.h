@@ -1,11 +1,13 @@
-// What the failing deletions and renames share: which paths' calls fail, with which error, and the C library's own
-// function that every other call goes on to.
+// What the failing flushes, deletions, renames and mode changes share: which paths' calls fail, with which error,
+// the path of an open file, and the C library's own function that every other call goes on to.
 #pragma once
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -37,6 +39,14 @@ private:
     int error_ = 0;
     std::atomic<int> failed_{0};
 };
+
+// The path of the open file `fd`, as /proc/self/fd shows it; empty when it cannot be read.
+inline std::string PathOf(int fd) {
+    char buffer[PATH_MAX];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(link.c_str(), buffer, sizeof buffer);
+    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+}
 
 // The next definition of the C library's function `name` after the test executable's own.
 template <class F>

@@ -1,5 +1,7 @@
 #include "failing_flushes.h"
 
+#include "failing_calls.h"
+
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -15,13 +17,6 @@ namespace {
 std::mutex g_mutex;
 std::function<bool(const std::string&)> g_fails;
 std::atomic<int> g_failed{0};
-
-std::string PathOf(int fd) {
-    char buffer[PATH_MAX];
-    const std::string link = "/proc/self/fd/" + std::to_string(fd);
-    const ssize_t n = ::readlink(link.c_str(), buffer, sizeof buffer);
-    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
-}
 
 // True (errno EIO) when the flush of `fd` is to fail.
 bool Fails(int fd) {

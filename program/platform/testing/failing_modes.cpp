@@ -3,9 +3,6 @@
 #include "failing_calls.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <climits>
 
 namespace murtesk::platform::testing {
 namespace {
@@ -13,13 +10,7 @@ namespace {
 FailingChoice g_modes;
 
 // True (errno set to the chosen error) when setting the mode of `fd` is to fail.
-bool ModeFails(int fd) {
-    char buffer[PATH_MAX];
-    const std::string link = "/proc/self/fd/" + std::to_string(fd);
-    const ssize_t n = ::readlink(link.c_str(), buffer, sizeof buffer);
-    const std::string path = n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
-    return g_modes.Fails(path.c_str());
-}
+bool ModeFails(int fd) { return g_modes.Fails(PathOf(fd).c_str()); }
 
 }  // namespace
 
