@@ -6,6 +6,7 @@
 #include "model/band_slots.h"
 #include "model/shared_procedures.h"
 #include "platform/atomic_file.h"
+#include "platform/listed_path.h"
 #include "platform/program_folder.h"
 
 #include <cerrno>
@@ -339,7 +340,8 @@ void frmMeasure::AdoptProject(platform::ProjectLock lock, bool held, bool readOn
 
 bool frmMeasure::CreateNewProject(const std::string& pathIn)
 {
-    const std::string path = pathIn;  // may name the document's own path, which changes below
+    // May name the document's own path, which changes below. Its folders as they are listed.
+    const std::string path = platform::ListedPath(pathIn);
     ProjectDocument& doc = g_PreserveDoc();
     // The open project's file deleted and a new one made under its name: the lock is this program's own.
     const bool held = HoldsProject(path);
@@ -396,8 +398,9 @@ bool frmMeasure::OpenProject(std::string& path)
 {
     openDeclined_ = false;
     // Through a symbolic link the project is the file behind it: its folders lie beside that file,
-    // and a save replaces that file, never the link.
-    path = platform::FileBehindLinks(path);
+    // and a save replaces that file, never the link. It is known by the name its folder lists, so that
+    // a copy given another letter case of the name locks, saves and cleans up the same files.
+    path = platform::ListedPath(platform::FileBehindLinks(path));
     // The project this program holds is open here already: its lock and its saving stay as they are.
     const bool held = HoldsProject(path);
     platform::ProjectLock lock;

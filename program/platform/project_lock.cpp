@@ -3,6 +3,7 @@
 #include "atomic_file.h"
 #include "dates.h"
 #include "file_identity.h"
+#include "listed_path.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -321,7 +322,12 @@ std::string FileBehindLinks(const std::string& path) {
     return resolved;
 }
 
-std::string ProjectLockPath(const std::string& projectPath) { return Resolved(projectPath) + kLockSuffix; }
+// Spelled as the folders list it: on a file system that finds a name in any letter case and gives each
+// spelling an inode of its own, every spelling of the project then locks one file. A lock file not
+// made yet is named after the project file as listed.
+std::string ProjectLockPath(const std::string& projectPath) {
+    return ListedPath(ListedPath(Resolved(projectPath)) + kLockSuffix);
+}
 
 ProjectLock::ProjectLock(const std::string& projectPath)
     : projectPath_(projectPath), lockPath_(ProjectLockPath(projectPath)) {
@@ -331,13 +337,14 @@ ProjectLock::ProjectLock(const std::string& projectPath)
     // to be written has none yet: FollowFile locks it once written.
     bool taken = false;
     int error = 0;
-    projectFd_ = LockedFile(projectPath_, taken, error);
+    const std::string listed = ListedPath(projectPath_);
+    projectFd_ = LockedFile(listed, taken, error);
     if (projectFd_ >= 0 || error == 0) return;
     struct stat project {};
     struct stat own {};
     if (taken) {
         state_ = State::kTaken;
-        if (::stat(projectPath_.c_str(), &project) == 0 && ::fstat(fd_, &own) == 0) {
+        if (::stat(listed.c_str(), &project) == 0 && ::fstat(fd_, &own) == 0) {
             holder_ = HolderUnderAnotherName(FolderOf(lockPath_), project, own);
         }
     } else {
@@ -378,16 +385,17 @@ bool ProjectLock::Covers(const std::string& projectPath) const {
         SameFile(mine, named)) {
         return true;
     }
-    return projectFd_ >= 0 && ::fstat(projectFd_, &mine) == 0 && ::stat(projectPath.c_str(), &named) == 0 &&
-           SameFile(mine, named);
+    return projectFd_ >= 0 && ::fstat(projectFd_, &mine) == 0 &&
+           ::stat(ListedPath(projectPath).c_str(), &named) == 0 && SameFile(mine, named);
 }
 
 void ProjectLock::FollowFile(const std::string& projectPath) { Follow(projectPath, false); }
 
 void ProjectLock::FollowSavedFile(const std::string& projectPath) { Follow(projectPath, true); }
 
-void ProjectLock::Follow(const std::string& projectPath, bool giveNames) {
+void ProjectLock::Follow(const std::string& given, bool giveNames) {
     if (state_ != State::kHeld) return;
+    const std::string projectPath = ListedPath(given);
     struct stat locked {};
     struct stat now {};
     if (projectFd_ >= 0 && ::fstat(projectFd_, &locked) == 0 && ::stat(projectPath.c_str(), &now) == 0 &&
@@ -455,7 +463,7 @@ bool LockedElsewhere(const std::string& path, bool followLinks) {
 }  // namespace
 
 bool ProjectHeld(const std::string& projectPath) {
-    return LockedElsewhere(ProjectLockPath(projectPath), false) || LockedElsewhere(projectPath, true);
+    return LockedElsewhere(ProjectLockPath(projectPath), false) || LockedElsewhere(ListedPath(projectPath), true);
 }
 
 namespace {

@@ -11,7 +11,9 @@
 // name leads to (symbolic links followed, so every link to a project shares its lock), and the
 // holder also locks the project file itself, so that another name of the same file (a hard link)
 // is refused as well; after a save, which puts a new file in the old one's place, the holder locks
-// the new file and gives it the old one's other names in the project's folder (FollowSavedFile). A
+// the new file and gives it the old one's other names in the project's folder (FollowSavedFile). Both
+// files are named as their folders list them (listed_path.h), so that on a file system that finds a
+// name in any letter case and gives each spelling an inode of its own, every spelling meets the lock. A
 // lock file that is not a regular file (a symbolic link, a folder, a named pipe), or one that is a
 // name of another file as well (a hard link), is never written through or removed: nobody can be
 // kept out there, and the lock says why (Problem). A holder's process number that is no number a
@@ -107,7 +109,7 @@ private:
 std::string FileBehindLinks(const std::string& path);
 
 // The name of the lock file of a project file: "<project file>.lock" beside the file the path leads
-// to (its folder's links resolved, and its own when it is a link).
+// to (its folder's links resolved, and its own when it is a link), spelled as its folders list it.
 std::string ProjectLockPath(const std::string& projectPath);
 
 // Whether a program holds the lock of the project file `projectPath` (this one too, through a

@@ -1,5 +1,6 @@
 // File New, File Open, the project-path button and SaveData.
 #include "failing_flushes.h"
+#include "fat_mount.h"
 #include "mainscreen_fixture.h"
 
 #include "platform/dates.h"
@@ -339,6 +340,44 @@ TEST_F(FileCommands, AProjectAnotherProgramHoldsOpensOnlyWithoutSaving)
     EXPECT_TRUE(ui.Messages().empty()) << ::testing::PrintToString(ui.MessageTexts());
     EXPECT_EQ(Main().Caption, "Murtesk メイン画面 " + shared);
     EXPECT_TRUE(Main().cmdStart.Enabled);
+}
+
+// Former bug: on a FAT file system served through FUSE, which gives each spelling of a name an inode of
+// its own, a copy given "A.qvd" while another held "a.qvd" became a second holder, and the two saved
+// over each other. The copy is told, opens it without saving, and knows it by the name its folder lists;
+// once nobody holds it, any spelling opens it under that name, holding the one lock.
+TEST_F(FileCommands, ACopyGivenAnotherLetterCaseOfAHeldProjectIsToldItIsInUse)
+{
+    const test_support::FatMount fat(scratch_);
+    if (!fat.mounted()) GTEST_SKIP() << "no FAT file system can be mounted here: " << fat.why();
+    const std::string old = StartWith("old.qvd", 1);
+    fs::create_directory(fat.path() / "Data");
+    const std::string shared = fat.file("Data/a.qvd");
+    FakeDocument written(shared);
+    written.measures.push_back({"rec1.wav", "2024/05/01 10:00:00", "note", "condition"});
+    ASSERT_TRUE(written.FileWrite(shared));
+    const std::string bytes = Bytes(shared);
+    {
+        const platform::ProjectLock held(shared);
+        ASSERT_TRUE(held.Held());
+        ui.ChooseNext(fat.file("DATA/A.qvd"));
+        ui.AnswerNext(MsgAnswer::Yes);
+        Main().mnuFileOpen_Click();
+        ASSERT_EQ(ui.Messages().size(), 1u) << ::testing::PrintToString(ui.MessageTexts());
+        EXPECT_EQ(ui.Messages()[0].Title, "ファイル使用中");
+        EXPECT_EQ(Main().Caption, "Murtesk メイン画面 " + shared + "（保存しない）");
+        EXPECT_TRUE(Main().SaveData());
+        EXPECT_EQ(Bytes(shared), bytes);
+        EXPECT_TRUE(held.Held());
+    }
+    ui.ClearTranscript();
+    ui.ChooseNext(fat.file("data/A.QVD"));
+    Main().mnuFileOpen_Click();
+    EXPECT_TRUE(ui.Messages().empty()) << ::testing::PrintToString(ui.MessageTexts());
+    EXPECT_EQ(Main().Caption, "Murtesk メイン画面 " + shared);
+    EXPECT_EQ(platform::ProjectLock(fat.file("Data/A.QVD")).state(), platform::ProjectLock::State::kTaken);
+    ui.ChooseNext(old);  // lets the project on the mount go
+    Main().mnuFileOpen_Click();
 }
 
 // Opened without saving where no folder of the program's own can take its statistics: they are read

@@ -1,5 +1,6 @@
 #include "platform/project_lock.h"
 #include "platform/dates.h"
+#include "fat_mount.h"
 #include "scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -195,6 +197,41 @@ TEST(ProjectLock, AHoldersProcessNumberIsOneAProcessCanHave) {
             close(fd);
         }
     }
+}
+
+// Former bug: on a FAT file system served through FUSE, which finds a name in any letter case and gives
+// each spelling an inode of its own, a program given "A.qvd" took the lock of the "a.qvd" another held,
+// wrote its own name into the holder's lock file, and the two saved over each other. Every spelling of
+// the project and of its folders meets the one lock, which keeps the first holder's name.
+TEST(ProjectLock, OneLockInAnyLetterCaseOnAFatFileSystem) {
+    test_support::ScratchFolder scratch("lock");
+    const test_support::FatMount fat(scratch);
+    if (!fat.mounted()) GTEST_SKIP() << "no FAT file system can be mounted here: " << fat.why();
+    fs::create_directory(fat.path() / "Data");
+    std::ofstream(fat.file("Data/a.qvd")) << "project";
+    ProjectLock first = [&] {
+        const ScopedClock clock(DateFromParts(2024, 5, 1, 10, 2, 3));
+        return ProjectLock(fat.file("Data/a.qvd"));
+    }();
+    ASSERT_TRUE(first.Held());
+    const ScopedClock later(DateFromParts(2024, 5, 1, 11, 0, 0));
+    for (const char* name : {"Data/A.qvd", "Data/A.QVD", "DATA/a.qvd", "data/A.Qvd"}) {
+        const ProjectLock second(fat.file(name));
+        EXPECT_EQ(second.state(), ProjectLock::State::kTaken) << name;
+        EXPECT_EQ(second.holder().since, "2024/05/01 10:02:03") << name;
+        EXPECT_TRUE(ProjectHeld(fat.file(name))) << name;
+        EXPECT_TRUE(first.Covers(fat.file(name))) << name;
+    }
+    std::vector<std::string> listed;
+    for (const fs::directory_entry& entry : fs::directory_iterator(fat.path() / "Data")) {
+        listed.push_back(entry.path().filename().string());
+    }
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{"a.qvd", "a.qvd.lock"}));
+    first.Release();
+    const ProjectLock again(fat.file("DATA/A.QVD"));
+    EXPECT_TRUE(again.Held());
+    EXPECT_EQ(again.lockPath(), fat.file("Data/a.qvd.lock"));
 }
 
 }  // namespace
