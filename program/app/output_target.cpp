@@ -6,6 +6,7 @@
 #include "model/project_parts.h"
 #include "model/shared_procedures.h"
 #include "platform/binary_file.h"
+#include "platform/listed_path.h"
 #include "platform/project_lock.h"
 
 #include <unistd.h>
@@ -39,9 +40,12 @@ bool BeginsAsProjectFile(const std::string& path) {
     return IsProjectFileStart(std::string_view(start, got));
 }
 
-// Whether `path` is "<x><suffix>" beside a file x that begins as a project file.
+// Whether `path` is "<x><suffix>", the suffix in any letter case, beside a file x that begins as a
+// project file: where the file system finds a name in any letter case, "A.QVD.LOCK" is the lock file
+// of "a.qvd"; where it does not, "A.QVD" opens only when it is there.
 bool BesideAProjectFile(const std::string& path, std::string_view suffix) {
-    if (path.size() <= suffix.size() || !path.ends_with(suffix) || path[path.size() - suffix.size() - 1] == '/') {
+    if (path.size() <= suffix.size() || path[path.size() - suffix.size() - 1] == '/' ||
+        !platform::SameNameInAnyCase(path.substr(path.size() - suffix.size()), std::string(suffix))) {
         return false;
     }
     return BeginsAsProjectFile(path.substr(0, path.size() - suffix.size()));

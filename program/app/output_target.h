@@ -1,11 +1,11 @@
 // Where an output may not be written: over the open project's own files (model/project_parts.h), a
 // project file another copy of the program holds (its lock, platform/project_lock.h), or the lock file
-// "<x>.lock" or leftover record "<x>.pending" of any project file x beside it. Where an output replaces
-// another file that is a project file of this program (known by how it begins), the user is asked in
-// words that say so. Every save dialog of an output asks through RefuseProjectFiles, so the dialog says
-// why (or asks) and stays open for another name; an output that forms further names from the chosen one
-// (the mark ranges' WAV files) gives the dialog those names too, so that a name it would write is
-// refused while the user can still choose another.
+// "<x>.lock" or leftover record "<x>.pending" of any project file x beside it, the suffix in any letter
+// case. Where an output replaces another file that is a project file of this program (known by how it
+// begins), the user is asked in words that say so. Every save dialog of an output asks through
+// RefuseProjectFiles, so the dialog says why (or asks) and stays open for another name; an output that
+// forms further names from the chosen one (the mark ranges' WAV files) gives the dialog those names too,
+// so that a name it would write is refused while the user can still choose another.
 #pragma once
 
 #include "ui_services.h"

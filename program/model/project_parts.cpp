@@ -3,6 +3,7 @@
 #include "model/band_slots.h"
 #include "model/leftover_record.h"
 #include "model/shared_procedures.h"
+#include "platform/listed_path.h"
 #include "platform/project_lock.h"
 
 #include <sys/stat.h>
@@ -53,17 +54,22 @@ Place PlaceOf(const std::string& path) {
     return {IdOf(folder.empty() ? std::string(".") : folder.string()), p.filename().string()};
 }
 
+// Every path is taken as its folders list it: on a file system that finds a name in any letter case
+// and gives each spelling an inode of its own, two spellings of one file are then one identity.
 class Target {
 public:
-    explicit Target(const std::string& path) : id_(IdOf(path)) {
-        places_.push_back(PlaceOf(path));
+    Target(const std::string& path, const platform::FolderView& folders) : folders_(folders) {
+        const std::string listed = platform::ListedPath(path, folders_);
+        id_ = IdOf(listed);
+        places_.push_back(PlaceOf(listed));
         // A link at the target's name counts as where it leads.
-        if (const std::optional<std::string> resolved = Resolved(path); resolved && *resolved != path) {
-            places_.push_back(PlaceOf(*resolved));
+        if (const std::optional<std::string> resolved = Resolved(listed); resolved && *resolved != listed) {
+            places_.push_back(PlaceOf(platform::ListedPath(*resolved, folders_)));
         }
     }
 
-    bool Is(const std::string& file) const {
+    bool Is(const std::string& given) const {
+        const std::string file = platform::ListedPath(given, folders_);
         if (Same(id_, IdOf(file))) return true;
         const Place place = PlaceOf(file);
         for (const Place& at : places_) {
@@ -73,7 +79,7 @@ public:
     }
 
     bool In(const std::string& folder) const {
-        const std::optional<FileId> id = IdOf(folder);
+        const std::optional<FileId> id = IdOf(platform::ListedPath(folder, folders_));
         for (const Place& at : places_) {
             if (Same(at.folder, id)) return true;
         }
@@ -81,6 +87,7 @@ public:
     }
 
 private:
+    const platform::FolderView& folders_;
     std::optional<FileId> id_;
     std::vector<Place> places_;
 };
@@ -107,7 +114,8 @@ ProjectPart PartOf(const std::string& project, const Target& target) {
 
 ProjectPart ProjectPartAt(const std::string& projectPath, const std::string& target) {
     if (projectPath.empty() || target.empty()) return ProjectPart::kNone;
-    const Target at(target);
+    const platform::ListedOnce folders;
+    const Target at(target, folders);
     ProjectPart part = PartOf(projectPath, at);
     if (part == ProjectPart::kNone) {
         if (const std::optional<std::string> resolved = Resolved(projectPath); resolved && *resolved != projectPath) {

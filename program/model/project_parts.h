@@ -5,7 +5,8 @@
 //
 // Files and folders are compared by identity (device and inode), never by spelling: a symbolic or
 // hard link to the project file is the project file, and a folder reached through a link is the
-// folder it leads to. The project is taken both as its path names it and as that path resolves,
+// folder it leads to. Each path is first spelled as its folders list it (platform/listed_path.h): a
+// file system that finds a name in any letter case may give each spelling an identity of its own. The project is taken both as its path names it and as that path resolves,
 // so a project opened through a link keeps the files beside the link and beside its target. A file
 // or folder that does not exist is compared by its folder's identity and its name.
 #pragma once
