@@ -70,20 +70,26 @@ void CChMeasure::growOldBandList() {
     for (std::size_t i = 2; i < old.size(); ++i) BandLCalcInfos.Add(old[i]);
 }
 
-void CChMeasure::DeleteFiles(const std::string& FilePath) const {
+std::vector<FileInFolder> CChMeasure::Files(const std::string& FilePath) const {
     const std::int16_t mode = ChMeasureCondition.oct1or3;
     const int slots = SlotCount(mode);
-    if (slots == 0) return;
+    std::vector<FileInFolder> files;
+    if (slots == 0) return files;
     for (int k = 1; k <= slots; ++k) {
-        DeleteFileIn(GetBandFolder(FilePath, mode, static_cast<std::int16_t>(k)), LevelData.SaveFileName);
+        files.push_back({GetBandFolder(FilePath, mode, static_cast<std::int16_t>(k)), LevelData.SaveFileName});
     }
     const std::string recWav = GetRecWavFolder(FilePath);
-    for (const auto& wave : RecWaveFiles) DeleteFileIn(recWav, wave->SaveFileName);
+    for (const auto& wave : RecWaveFiles) files.push_back({recWav, wave->SaveFileName});
     const std::string lcalc = GetLCalcFolder(FilePath);
     for (const auto& band : BandLCalcInfos) {
-        DeleteFileIn(lcalc, band->AllLCalc.LxData.SaveFileName);
-        DeleteFileIn(lcalc, band->LCalc.LxData.SaveFileName);
+        files.push_back({lcalc, band->AllLCalc.LxData.SaveFileName});
+        files.push_back({lcalc, band->LCalc.LxData.SaveFileName});
     }
+    return files;
+}
+
+void CChMeasure::DeleteFiles(const std::string& FilePath) const {
+    for (const FileInFolder& file : Files(FilePath)) DeleteFileIn(file.folder, file.name);
 }
 
 }  // namespace murtesk

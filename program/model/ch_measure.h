@@ -5,10 +5,12 @@
 
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "model/band_lcalc_info.h"
 #include "model/ch_measure_condition.h"
 #include "model/level_data.h"
+#include "model/project_files.h"
 #include "model/record_stream.h"
 #include "model/standard_collection.h"
 #include "model/stats_context.h"
@@ -42,9 +44,11 @@ public:
     bool MeRead(BinaryFile& fileno);
     bool MeWrite(BinaryFile& fileno) const;
 
-    // Deletes the channel's level series of every band slot, its recorded WAV files and the
-    // histogram files of its statistics, in the folders beside the project file FilePath.
-    // Nothing happens for a band mode other than 1 or 3; whatever cannot be deleted stays.
+    // The channel's level series of every band slot, its recorded WAV files and the histogram files
+    // of its statistics, in the folders beside the project file FilePath. None for a band mode other
+    // than 1 or 3.
+    std::vector<FileInFolder> Files(const std::string& FilePath) const;
+    // Deletes the files of Files; whatever cannot be deleted stays.
     void DeleteFiles(const std::string& FilePath) const;
 
 private:

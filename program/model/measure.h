@@ -37,10 +37,11 @@ public:
         return std::tie(r.MeasureCondition, r.StartTime, r.EndTime, r.ChMeasures);
     }
 
-    // Deletes every file of the measurement in the folders beside the project file FilePath: the
-    // channels' files, each channel's whole-recording WAV and the measurement's video, speed and
-    // vehicle-count files (unless `withVideo` is false: another measurement of the same start still
-    // names them). Whatever cannot be deleted stays.
+    // Every file of the measurement in the folders beside the project file FilePath: the channels'
+    // files, each channel's whole-recording WAV and the measurement's video, speed and vehicle-count
+    // files (unless `withVideo` is false: another measurement of the same start still names them).
+    std::vector<FileInFolder> Files(const std::string& FilePath, bool withVideo = true) const;
+    // Deletes the files of Files; whatever cannot be deleted stays.
     void DeleteFiles(const std::string& FilePath, bool withVideo = true) const;
 
     // The measurement alone in a file. FileRead gives false, leaving the measurement as it was,

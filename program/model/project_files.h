@@ -3,6 +3,7 @@
 // outside its folder, whether a file is read, written or deleted through it.
 #pragma once
 
+#include <compare>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,13 @@ bool IsPlainFileName(std::string_view name);
 
 // The path of the file `name` in `folder`; none when the name is not a plain file name.
 std::optional<std::string> PathInFolder(const std::string& folder, std::string_view name);
+
+// A file a record names: its folder and its name there.
+struct FileInFolder {
+    std::string folder;
+    std::string name;
+    auto operator<=>(const FileInFolder&) const = default;
+};
 
 // Deletes the regular file `name` in `folder`. Anything else (an unsafe name, a missing file, a
 // folder, a link, a file that cannot be deleted) is passed over silently. False only when a regular
