@@ -96,30 +96,43 @@ void RemoveLeftoverTemporaries(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     const std::string target = slash == std::string::npos ? path : path.substr(slash + 1);
     if (target.empty()) return;
-    DIR* folder = ::opendir(FolderOf(path).c_str());
+    RemoveLeftoverTemporaries(FolderOf(path), {target});
+}
+
+void RemoveLeftoverTemporaries(const std::string& folderPath, const std::set<std::string>& targets) {
+    if (targets.empty()) return;
+    DIR* folder = ::opendir(folderPath.c_str());
     if (folder == nullptr) return;
     const int fd = ::dirfd(folder);
-    const std::size_t outerSize = target.size() + 2 + kSuffixDigits;
+    constexpr std::size_t kSuffix = 2 + kSuffixDigits;
+    // A temporary file of a target: the target's name and a suffix. One a library wrote beside it:
+    // that name and another suffix.
+    const auto targetOf = [&](std::string_view name) -> std::optional<std::string_view> {
+        if (name.size() <= kSuffix) return std::nullopt;
+        const std::string_view target = name.substr(0, name.size() - kSuffix);
+        if (!IsTemporaryNameOf(name, target) || !targets.contains(std::string(target))) return std::nullopt;
+        return target;
+    };
     std::vector<std::string> outer;
     std::vector<std::string> inner;
     while (const dirent* entry = ::readdir(folder)) {
         const std::string_view name = entry->d_name;
-        if (IsTemporaryNameOf(name, target)) {
+        if (targetOf(name)) {
             outer.emplace_back(name);
-        } else if (name.size() > outerSize && IsTemporaryNameOf(name.substr(0, outerSize), target) &&
-                   IsTemporaryNameOf(name, name.substr(0, outerSize))) {
+        } else if (name.size() > kSuffix && targetOf(name.substr(0, name.size() - kSuffix)) &&
+                   IsTemporaryNameOf(name, name.substr(0, name.size() - kSuffix))) {
             inner.emplace_back(name);
         }
     }
-    std::vector<std::string> live;
+    std::set<std::string> live;
     for (const std::string& name : outer) {
-        if (RemoveUnlessLive(fd, name.c_str())) live.push_back(name);
+        if (RemoveUnlessLive(fd, name.c_str())) live.insert(name);
     }
     // A library writes a temporary file of its own beside the one it was given, while that one's
     // writer holds its lock.
     for (const std::string& name : inner) {
         struct stat st {};
-        if (std::find(live.begin(), live.end(), name.substr(0, outerSize)) == live.end() &&
+        if (!live.contains(name.substr(0, name.size() - kSuffix)) &&
             ::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
             ::unlinkat(fd, name.c_str(), 0);
     }

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,9 @@ private:
 // them named after it in turn (path & ".~" & 12 digits & ".~" & 12 digits) unless that one's writer
 // still runs. Nothing else in the folder is touched.
 void RemoveLeftoverTemporaries(const std::string& path);
+// The same for every file `targets` names in `folder`, from one listing of the folder: the cost is that
+// of the listing and the names, however many there are.
+void RemoveLeftoverTemporaries(const std::string& folder, const std::set<std::string>& targets);
 
 // Writes a file through an AtomicFileWriter: true when `write` returned true and the new file is
 // in place; otherwise the old file (or no file) is left as it was.
