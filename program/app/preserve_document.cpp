@@ -1,6 +1,7 @@
 #include "preserve_document.h"
 
 #include "globals.h"
+#include "model/folder_projects.h"
 #include "model/shared_procedures.h"
 #include "platform/dates.h"
 #include "platform/atomic_file.h"
@@ -9,6 +10,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -34,9 +36,9 @@ void PreserveDocument::BeginProject()
     preserve_.context().Histograms().BeginProject(preserve_.LCalcFolder(), preserve_.HistogramFileNames());
 }
 
-void PreserveDocument::HoldProject()
+void PreserveDocument::HoldProject(const CleanUpProgress& progress)
 {
-    preserve_.context().Histograms().Hold(preserve_.SaveFilePath);
+    preserve_.context().Histograms().Hold(preserve_.SaveFilePath, progress);
 }
 
 bool PreserveDocument::BeginProjectWithoutSaving()
@@ -130,18 +132,45 @@ void PreserveDocument::AdoptMeasureCondition(std::int32_t index)
 namespace {
 
 // The video files are named after the start: they stay while a measurement left in the list has
-// a start of the same name (the same recording imported twice), which still shows them.
+// a start of the same name (the same recording imported twice), which still shows them. Nothing is
+// deleted that another measurement of the list or another project file of the folder names (a copy
+// made before a large change); where that cannot be told, nothing, and the histograms stay listed to
+// be looked at again.
 class RemovedCMeasure final : public RemovedMeasure {
 public:
-    RemovedCMeasure(std::shared_ptr<CMeasure> measure, const CPreserve& left)
-        : measure_(std::move(measure)), left_(left) {}
+    RemovedCMeasure(std::shared_ptr<CMeasure> measure, const CPreserve& left,
+                    std::shared_ptr<PreserveDocument::FolderFiles> folder, HistogramFiles& histograms)
+        : measure_(std::move(measure)), left_(left), folder_(std::move(folder)), histograms_(histograms) {}
     void DeleteFiles(const std::string& projectPath) override {
-        measure_->DeleteFiles(projectPath, MeasuresOfSameStart(left_.Measures, measure_->StartTime).empty());
+        if (!folder_->read) {
+            const std::filesystem::path parent = std::filesystem::path(projectPath).parent_path();
+            folder_->files = FilesNamedInFolder(parent.empty() ? std::string(".") : parent.string(),
+                                                platform::IdentityOf(projectPath));
+            folder_->read = true;
+        }
+        const bool withVideo = MeasuresOfSameStart(left_.Measures, measure_->StartTime).empty();
+        if (!folder_->files) {
+            std::set<std::string> names;
+            for (const FileInFolder& file : measure_->Files(projectPath, withVideo)) {
+                if (file.folder == GetLCalcFolder(projectPath)) names.insert(file.name);
+            }
+            histograms_.LetGo(names);
+            return;
+        }
+        std::set<FileInFolder> named = *folder_->files;
+        for (const auto& m : left_.Measures) {
+            for (const FileInFolder& file : m->Files(projectPath)) named.insert(file);
+        }
+        for (const FileInFolder& file : measure_->Files(projectPath, withVideo)) {
+            if (!named.contains(file)) DeleteFileIn(file.folder, file.name);
+        }
     }
 
 private:
     std::shared_ptr<CMeasure> measure_;
     const CPreserve& left_;
+    std::shared_ptr<PreserveDocument::FolderFiles> folder_;
+    HistogramFiles& histograms_;
 };
 
 }  // namespace
@@ -150,7 +179,12 @@ std::unique_ptr<RemovedMeasure> PreserveDocument::TakeMeasure(std::int32_t index
 {
     std::shared_ptr<CMeasure> measure = preserve_.Measures.ItemShared(index);
     preserve_.Measures.Delete(index);
-    return std::make_unique<RemovedCMeasure>(std::move(measure), preserve_);
+    // The measurements taken for one deletion read the folder once, after the save that lets them go.
+    if (!removing_ || removing_->read) {
+        removing_ = std::make_shared<FolderFiles>();
+    }
+    return std::make_unique<RemovedCMeasure>(std::move(measure), preserve_, removing_,
+                                             preserve_.context().Histograms());
 }
 
 namespace {

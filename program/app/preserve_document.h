@@ -3,8 +3,13 @@
 #pragma once
 
 #include "model/preserve.h"
+#include "model/project_files.h"
 #include "model/stats_context.h"
 #include "project_document.h"
+
+#include <memory>
+#include <optional>
+#include <set>
 
 namespace murtesk {
 
@@ -25,7 +30,7 @@ public:
     bool FileRead(const std::string& path) override { return preserve_.FileRead(path); }
     bool FileWrite(const std::string& path) override { return preserve_.FileWrite(path); }
     void BeginProject() override;
-    void HoldProject() override;
+    void HoldProject(const CleanUpProgress& progress) override;
     bool BeginProjectWithoutSaving() override;
     bool SaveProject() override;
     void EndProject() override;
@@ -47,8 +52,15 @@ public:
     void SetChannelCalibration(int index, double cal, std::int16_t calPattern) override;
     void AdoptChannelConditions(const ProjectDocument& from) override;
 
+    // What the project files of the folder name, read once for the measurements of one deletion.
+    struct FolderFiles {
+        bool read = false;
+        std::optional<std::set<FileInFolder>> files;  // none: in doubt
+    };
+
 private:
     CPreserve preserve_;
+    std::shared_ptr<FolderFiles> removing_;  // of the measurements taken since the last deletion
 };
 
 }  // namespace murtesk

@@ -3,6 +3,7 @@
 // the two channel conditions.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,10 +39,13 @@ public:
     // the open project from now on, and the files it names beside it stay as they are until the
     // next SaveProject (a crash in between finds the project whole as it was saved).
     virtual void BeginProject() {}
+    // How far the clean-up of HoldProject has come: `done` of `total` files.
+    using CleanUpProgress = std::function<void(std::size_t done, std::size_t total)>;
     // This program holds the lock of the open project (opened or created to be saved): it keeps the
     // project's leftover record from now on ("<project file>.pending", model/leftover_record.h) and
-    // deletes what earlier runs left listed there that the project file does not name.
-    virtual void HoldProject() {}
+    // deletes what earlier runs left listed there that the project file does not name, telling
+    // `progress` every few hundred files.
+    virtual void HoldProject(const CleanUpProgress& progress) { (void)progress; }
     // The same for a project opened without saving, which another program holds: the statistics its
     // file names are taken now into a folder of this program's own, where they stay while it is open,
     // and nothing is written or deleted beside the project file. False when no folder of its own could

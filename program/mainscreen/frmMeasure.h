@@ -214,6 +214,9 @@ private:
     void ShowNoProject();
     // Tells the user when the files cannot keep the open project's path as it is.
     void TellProjectPath();
+    // The open project's lock is this program's: its leftover record is taken, and what a killed run
+    // left listed there is deleted, once the screen shows the project, with its progress on lblLp(0).
+    void HoldOpenProject();
     // No project open any more: a new document with `keptConditions`, no lock, the list, caption and path
     // box saying so.
     void FailOpen(const ProjectDocument& keptConditions);

@@ -357,10 +357,10 @@ bool frmMeasure::CreateNewProject(const std::string& pathIn)
     if (doc.FileWrite(path)) {
         doc.SetSaveFilePath(path);
         doc.BeginProject();
-        doc.HoldProject();
         AdoptProject(std::move(lock), held, false, platform::StampOf(path));
         projectLock_.FollowFile(path);
         ShowProjectPath();
+        HoldOpenProject();
         busy.End();
         TellProjectPath();
         m_MeasureIndex = doc.MeasureCount();
@@ -374,6 +374,27 @@ bool frmMeasure::CreateNewProject(const std::string& pathIn)
     m_MeasureIndex = 0;
     EditForm();
     return false;
+}
+
+void frmMeasure::HoldOpenProject()
+{
+    // What a killed run left may be tens of thousands of files: the screen shows the project first,
+    // and then how far their deletion has come, while the user's input waits.
+    ui_.Refresh(*this);
+    ui_.DoEventsWithoutInput(0);
+    bool shown = false;
+    g_PreserveDoc().HoldProject([&](std::size_t done, std::size_t total) {
+        if (done >= total) {
+            return;
+        }
+        shown = true;
+        ShowJobProgress("前回正常に終了しなかったときのファイルを削除中 " + std::to_string(done) + "/" +
+                        std::to_string(total));
+        ui_.DoEventsWithoutInput(0);
+    });
+    if (shown) {
+        HideJobProgress();
+    }
 }
 
 void frmMeasure::FailOpen(const ProjectDocument& keptConditions)
@@ -463,7 +484,6 @@ bool frmMeasure::OpenProject(std::string& path)
         statisticsInPlace = !doc.BeginProjectWithoutSaving();
     } else {
         doc.BeginProject();
-        doc.HoldProject();
     }
     AdoptProject(std::move(lock), held, readOnly, stamp);
     // The running program's channel conditions replace the project file's own.
@@ -474,6 +494,9 @@ bool frmMeasure::OpenProject(std::string& path)
         doc.AdoptLastMeasureCondition();
     }
     EditForm();
+    if (!readOnly) {
+        HoldOpenProject();
+    }
     busy.End();
     TellProjectPath();
     if (statisticsInPlace) {

@@ -12,6 +12,10 @@
 // What each file names is kept for as long as the file is unchanged (the same identity, size and
 // times), so a save reads only the files that changed since the last one.
 //
+// A file is judged by its first bytes alone, read without asking the system to read ahead: the
+// recordings users keep beside their projects are hundreds of megabytes each, and only a project file
+// is read on.
+//
 // Not thread-safe: the caller serialises.
 #pragma once
 
@@ -22,19 +26,34 @@
 #include <string>
 #include <vector>
 
+#include "model/project_files.h"
 #include "platform/file_identity.h"
 
 namespace murtesk {
 
 class FolderProjects {
 public:
-    // Of `names`, those that a project file directly in `projectFolder` may name. A file whose
-    // identity is `known` names, of `names`, exactly those in `knownNames` (the open project as this
-    // program last wrote or read it) and is not read. When the folder cannot be listed or a regular file in it cannot be
-    // read, all of `names`: in doubt, nothing is deleted.
-    std::set<std::string> Named(const std::string& projectFolder, const std::set<std::string>& names,
-                                const std::optional<platform::FileIdentity>& known,
-                                const std::set<std::string>& knownNames);
+    // A project file the caller knows without reading it, and which of the names in question it names.
+    struct Known {
+        platform::FileIdentity identity;
+        std::set<std::string> names;
+    };
+    struct Naming {
+        std::set<std::string> named;  // named by a project file of the folder
+        // Not known to be named by none: named only by the project file the caller has just replaced, or
+        // the folder could not be listed or a regular file in it could not be read (one of another
+        // user's, a failing disk), which may name them. Such a name stays, and is looked at again.
+        std::set<std::string> doubtful;
+    };
+
+    // Which of `names` the project files directly in `projectFolder` name. The file `open` (the open
+    // project as this program last wrote or read it) names exactly its `names` and is not read. The files
+    // whose identities are in `replaced` are project files the caller's saves replaced: a file system may
+    // keep one in the folder under a hidden name while it is held open (FUSE, NFS), and a hard link may
+    // still name one; what they name is in doubt, not named. (A new file the system gave such an
+    // identity since can only keep more.)
+    Naming Named(const std::string& projectFolder, const std::set<std::string>& names,
+                 const std::optional<Known>& open, const std::set<platform::FileIdentity>& replaced = {});
 
 private:
     struct Stamp {
@@ -52,5 +71,14 @@ private:
 
     std::map<std::string, Scanned> scanned_;  // by file name
 };
+
+// The files the project files directly in `projectFolder` name: what a measurement's files are
+// (CMeasure::Files, video included) for every measurement of each, read whole by the project file
+// reader. The file of identity `skip` (the open project, which the caller knows) is not read. None when
+// the folder cannot be listed, a regular file in it cannot be read, or one that begins as a project
+// file does not read as one (damaged, or of a later version): in doubt, any file may be named. For
+// deletions of whole measurements, which are rare: every project file is read each time.
+std::optional<std::set<FileInFolder>> FilesNamedInFolder(const std::string& projectFolder,
+                                                         const std::optional<platform::FileIdentity>& skip);
 
 }  // namespace murtesk

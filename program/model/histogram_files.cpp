@@ -80,37 +80,69 @@ void HistogramFiles::BeginProject(std::string folder, const std::vector<std::str
     for (const std::string& name : names) files_[name] = Entry{State::kSaved};
 }
 
-void HistogramFiles::Hold(const std::string& project) {
-    std::lock_guard lock(mutex_);
-    if (!open_) return;
-    const std::optional<platform::FileIdentity> identity = platform::IdentityOf(project);
-    if (!identity || !record_.Open(LeftoverRecord::PathOf(project), *identity)) return;
-    project_ = identity;
-    std::set<std::string> listed;
-    for (const std::string& name : record_.Names()) {
-        // What a killed write of the file left beside it is this project's as the file is.
-        if (const auto path = PathInFolder(folder_, name)) platform::RemoveLeftoverTemporaries(*path);
-        const Entry* entry = Find(name);
-        if (entry != nullptr && entry->state == State::kSaved) {
+void HistogramFiles::Hold(const std::string& project, const Progress& progress) {
+    std::vector<std::string> doomed;
+    {
+        std::lock_guard lock(mutex_);
+        if (!open_) return;
+        const std::optional<platform::FileIdentity> identity = platform::IdentityOf(project);
+        if (!identity || !record_.Open(LeftoverRecord::PathOf(project), *identity)) return;
+        project_ = identity;
+        // What killed writes of the files left beside them is this project's as the files are.
+        platform::RemoveLeftoverTemporaries(folder_, record_.Names());
+        std::set<std::string> listed;
+        for (const std::string& name : record_.Names()) {
+            const Entry* entry = Find(name);
+            if (entry != nullptr && entry->state == State::kSaved) {
+                record_.Forget(name);
+            } else {
+                listed.insert(name);
+            }
+        }
+        const FolderProjects::Naming naming = projects_.Named(projectFolder_, listed, OpenProjectAmong(listed));
+        for (const std::string& name : listed) {
+            if (naming.named.contains(name)) {
+                // Another project's statistics: not this run's to delete, now or later.
+                record_.Forget(name);
+                continue;
+            }
+            // Listed until it is gone; in doubt tried again at each save.
+            files_[name] = Entry{State::kStale};
+            if (!naming.doubtful.contains(name)) doomed.push_back(name);
+        }
+        // Noted only: the killed run died between making the file and listing it, before it wrote
+        // anything, or the name was another's. Only the first kind is an empty file whose lock is free.
+        std::set<std::string> noted;
+        for (const std::string& name : record_.Intended()) {
+            if (Find(name) == nullptr) noted.insert(name);
+        }
+        const FolderProjects::Naming notedNaming = projects_.Named(projectFolder_, noted, OpenProjectAmong(noted));
+        for (const std::string& name : record_.Intended()) {
+            // In doubt the note stays for the next holder.
+            if (notedNaming.doubtful.contains(name)) continue;
+            const auto path = PathInFolder(folder_, name);
+            if (path && noted.contains(name) && !notedNaming.named.contains(name))
+                platform::RemoveAbandonedNewFile(*path);
             record_.Forget(name);
-        } else {
-            listed.insert(name);
         }
     }
-    for (const std::string& name : DeleteUnnamed(listed)) files_[name] = Entry{State::kStale};
-    // Noted only: the killed run died between making the file and listing it, before it wrote anything,
-    // or the name was another's. Only the first kind is an empty file whose lock is free.
-    std::set<std::string> noted;
-    for (const std::string& name : record_.Intended()) {
-        if (Find(name) == nullptr) noted.insert(name);
-        record_.Forget(name);
+    // Deleted a few hundred at a time, with the lock let go in between, so that the windows can say
+    // how far it has come.
+    constexpr std::size_t kStep = 256;
+    for (std::size_t done = 0; done < doomed.size();) {
+        {
+            std::lock_guard lock(mutex_);
+            const std::size_t end = std::min(doomed.size(), done + kStep);
+            for (; done < end; ++done) {
+                const std::string& name = doomed[done];
+                const Entry* entry = Find(name);
+                if (entry != nullptr && entry->state == State::kStale && DeleteListed(name)) files_.erase(name);
+            }
+        }
+        if (progress) progress(done, doomed.size());
     }
-    const std::set<std::string> named = projects_.Named(projectFolder_, noted, project_, SavedNamesAmong(noted));
-    for (const std::string& name : noted) {
-        const auto path = PathInFolder(folder_, name);
-        if (path && !named.contains(name)) platform::RemoveAbandonedNewFile(*path);
-    }
-    record_.Rewrite();
+    std::lock_guard lock(mutex_);
+    if (open_) record_.Rewrite();
 }
 
 bool HistogramFiles::BeginProjectWithoutSaving(const std::string& folder, const std::vector<std::string>& names,
@@ -156,8 +188,9 @@ void HistogramFiles::EndLocked() {
     if (open_ && !withoutSaving_) {
         std::set<std::string> unsaved;
         for (const auto& [name, entry] : files_) {
+            // What an earlier deletion left is tried once more.
             if (entry.state == State::kWritten || entry.state == State::kUnflushed || entry.state == State::kLost ||
-                entry.state == State::kScratch)
+                entry.state == State::kScratch || entry.state == State::kStale)
                 unsaved.insert(name);
         }
         DeleteUnnamed(unsaved);
@@ -171,25 +204,33 @@ void HistogramFiles::EndLocked() {
     folder_.clear();
     projectFolder_.clear();
     project_.reset();
+    replaced_.clear();
     withoutSaving_ = false;
     own_.reset();
 }
 
+std::optional<FolderProjects::Known> HistogramFiles::OpenProjectAmong(const std::set<std::string>& names) const {
+    if (!project_) return std::nullopt;
+    return FolderProjects::Known{*project_, SavedNamesAmong(names)};
+}
+
 std::set<std::string> HistogramFiles::DeleteUnnamed(const std::set<std::string>& names) {
     // A folder of this run's own holds no project file.
-    const std::set<std::string> named =
-        withoutSaving_ ? std::set<std::string>{} : projects_.Named(projectFolder_, names, project_, SavedNamesAmong(names));
-    std::set<std::string> failed;
+    const FolderProjects::Naming naming =
+        withoutSaving_ ? FolderProjects::Naming{}
+                       : projects_.Named(projectFolder_, names, OpenProjectAmong(names), replaced_);
+    std::set<std::string> kept;
     for (const std::string& name : names) {
         files_.erase(name);
-        if (named.contains(name)) {
+        if (naming.named.contains(name)) {
             // Another project's statistics: not this run's to delete, now or later.
             record_.Forget(name);
-        } else if (!DeleteListed(name)) {
-            failed.insert(name);
+        } else if (naming.doubtful.contains(name) || !DeleteListed(name)) {
+            // In doubt it stays, listed, and is looked at again.
+            kept.insert(name);
         }
     }
-    return failed;
+    return kept;
 }
 
 bool HistogramFiles::DeleteListed(const std::string& name) {
@@ -325,6 +366,21 @@ void HistogramFiles::Drop(const std::string& folder, std::string& name, bool ren
     }
 }
 
+void HistogramFiles::LetGo(const std::set<std::string>& names) {
+    std::lock_guard lock(mutex_);
+    if (!open_ || withoutSaving_) return;
+    std::set<std::string> letGo;
+    for (const std::string& name : names) {
+        // Still named by the project file on disk, or another's: not this run's to let go.
+        if (Find(name) != nullptr || !IsPlainFileName(name)) continue;
+        // Listed before it may go: a killed run leaves it to the next holder.
+        if (!record_.Add(name)) continue;
+        letGo.insert(name);
+    }
+    for (const std::string& name : DeleteUnnamed(letGo)) files_[name] = Entry{State::kStale};
+    record_.Rewrite();
+}
+
 bool HistogramFiles::RewriteUnflushed() {
     bool healed = true;
     for (auto& [name, entry] : files_) {
@@ -389,6 +445,7 @@ void HistogramFiles::Saving(const platform::FileIdentity& next) {
 void HistogramFiles::Saved(const std::vector<std::string>& names, std::optional<platform::FileIdentity> project) {
     std::lock_guard lock(mutex_);
     if (!open_) return;
+    if (project && project_ && project != project_) replaced_.insert(*project_);
     if (project) {
         project_ = project;
         record_.KeptFor(*project);

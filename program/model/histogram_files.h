@@ -27,7 +27,9 @@
 // Whatever the bookkeeping says, a file is deleted only while no project file of the folder names it
 // (folder_projects.h): a copy of the project, a project renamed in a file manager, the project file on
 // disk after a save that failed only after its rename. When in doubt the file stays: a leftover costs
-// disk space, a deletion costs a measurement.
+// disk space, a deletion costs a measurement. It stays listed, though, and is looked at again at each
+// save, at the close and by the next holder: the folder that could not be read whole may be readable
+// then, and the replaced project file that a file system kept while it was open is gone.
 //
 // Each name the open project's bookkeeping knows is in one state (State below), and each entry point is
 // a transition between states. After any save the states follow what the disk holds: the identity of
@@ -82,13 +84,18 @@ public:
     // whose project file, as just read or written, names `names` is open from now on. What the project
     // open before left unsaved goes first, as in EndProject.
     void BeginProject(std::string folder, const std::vector<std::string>& names);
+    // How far the clean-up of Hold has come: `done` of `total` names. Called on Hold's thread with
+    // nothing locked, so it may let the windows repaint.
+    using Progress = std::function<void(std::size_t done, std::size_t total)>;
     // This program holds the lock of the open project, whose file is `project`: it keeps the project's
     // leftover record from now on, and deletes now what the record lists, when it was kept for this
     // project file, and no project file of the folder names, with what killed writes of those files left
     // beside them, and the empty files of what it notes only (platform::RemoveAbandonedNewFile). A
     // record that cannot be read or kept (no regular file, too large, another file's that cannot be
-    // replaced) is passed over: nothing is deleted, and nothing is listed.
-    void Hold(const std::string& project);
+    // replaced) is passed over: nothing is deleted, and nothing is listed. The time is linear in the
+    // record and the folder (a killed recalculation of a large project leaves tens of thousands of
+    // lines); `progress` is told every few hundred deletions.
+    void Hold(const std::string& project, const Progress& progress = {});
     // The same for a project opened without saving: the files `names` of `folder` (the regular files
     // among them) are copied into `own` first, and the statistics are kept there (OwnFolder) until the
     // project is closed, when the folder goes with all it holds. Without `own` (none could be made)
@@ -116,6 +123,11 @@ public:
     // saved project names takes a fresh name (with no file) at once.
     void Drop(const std::string& folder, std::string& name, bool rename = true);
 
+    // The files `names` of the open project's folder, which the project file on disk no longer names (a
+    // measurement deleted from the list), go where no project file of the folder names them; in doubt
+    // they stay, listed, and are tried again at each save and by the next holder.
+    void LetGo(const std::set<std::string>& names);
+
     // Before a save of the open project: the files written since the last save reach the disk, those
     // whose flush failed at an earlier save written again first. False when any of them could not be
     // flushed or written again: the save must not name them, and fails.
@@ -138,7 +150,8 @@ private:
         kWritten,    // made by this run since the last save, named by no project file
         kUnflushed,  // kWritten whose flush failed: written again before a save may name it
         kLost,       // kUnflushed that no longer reads back as written: computed again before a save may name it
-        kStale,      // named by no project file, listed, its deletion failed: tried again at each save
+        kStale,      // listed, named by no save of this project, not deleted yet (the deletion failed, or the
+                     // folder could not be read whole): tried again at each save
         kScratch,    // a scratch histogram this run made (WriteScratch)
     };
     struct Entry {
@@ -159,8 +172,11 @@ private:
     bool RewriteUnflushed();
     // The names of `names` that no project file of the folder names are deleted (DeleteListed) and
     // forgotten; those a project file names are forgotten and stay. The names that could not be
-    // deleted.
+    // deleted, and those that may be named by a file of the folder that could not be read: these stay
+    // listed, to be tried again.
     std::set<std::string> DeleteUnnamed(const std::set<std::string>& names);
+    // The project file on disk, as the bookkeeping knows it, with those of `names` it names.
+    std::optional<FolderProjects::Known> OpenProjectAmong(const std::set<std::string>& names) const;
     // Deletes `name` in the project's folder, unlisted first; true when it is gone. What cannot be
     // unlisted or deleted stays, listed.
     bool DeleteListed(const std::string& name);
@@ -176,6 +192,9 @@ private:
     std::string projectFolder_;  // of the project file, whose other project files FolderProjects reads
     std::map<std::string, Entry> files_;
     std::optional<platform::FileIdentity> project_;  // the project file on disk, once known
+    // The project files this run's saves replaced: a file system may keep one in the folder while it is
+    // open, and it names what the saves let go.
+    std::set<platform::FileIdentity> replaced_;
     FolderProjects projects_;
     LeftoverRecord record_;            // kept while this program holds the project (Hold)
     bool withoutSaving_ = false;     // the open project is another program's

@@ -35,6 +35,8 @@ inline constexpr FileVersion kProgramVersion{7, 1, 0};
 // Whether a file's first bytes begin as every project file does, with the header (a 32-bit length and the
 // text): the project files of every version, "Temp.tmp", and the temporary file of a save under way.
 bool IsProjectFileStart(std::string_view bytes);
+// How many first bytes IsProjectFileStart looks at.
+inline constexpr std::size_t kProjectFileStartSize = 4 + sizeof kProjectHeader - 1;
 // The comment of a measurement of an old project whose channel comment matched none of its lines.
 inline constexpr char kNoComment[] = "-----";
 

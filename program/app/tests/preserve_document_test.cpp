@@ -108,6 +108,62 @@ TEST_F(PreserveDocumentList, AVideoStaysWhileAnotherMeasurementOfItsStartIsLeft)
     for (const fs::path& f : video) EXPECT_FALSE(fs::exists(f)) << f;
 }
 
+// Former bug: deleting a measurement deleted its histograms, level files, recording and video although a
+// copy of the project in the same folder (made before a large change) names them. Nothing another project
+// file of the folder names goes; where a file that begins as a project file cannot be read as one, only
+// the histograms whose names are nowhere in its bytes; with no copy, everything goes.
+TEST_F(PreserveDocumentList, ADeletionKeepsWhatAnotherProjectFileOfTheFolderNames) {
+    const fs::path lcalc = GetLCalcFolder(doc.SaveFilePath());
+    const fs::path recWav = GetRecWavFolder(doc.SaveFilePath());
+    fs::create_directories(lcalc);
+    fs::create_directories(recWav);
+    // The files of measurement `i`: its level file, its whole recording, its two histograms, its video.
+    const auto filesOf = [&](int i) {
+        const std::string n = std::to_string(i);
+        return std::vector<fs::path>{fs::path(GetFlatBandFolder(doc.SaveFilePath())) / ("m" + n + ".lvl"),
+                                     recWav / ("ALLm" + n + ".Wav"), lcalc / ("m" + n + "-all.ldt"),
+                                     lcalc / ("m" + n + ".ldt"), recWav / ("23-3-15-0_0_" + n + ".avi")};
+    };
+    for (int i = 1; i <= 3; ++i) {
+        CMeasure& m = AddMeasure("m" + std::to_string(i) + ".lvl", 10, 10.0);
+        m.StartTime = 45000.0 + i * kSecond;
+        CBandLCalcInfo& band = m.ChMeasures.Item(1).BandLCalcInfos.AddNew();
+        band.AllLCalc.LxData.SaveFileName = "m" + std::to_string(i) + "-all.ldt";
+        band.LCalc.LxData.SaveFileName = "m" + std::to_string(i) + ".ldt";
+        for (const fs::path& file : filesOf(i)) std::ofstream(file, std::ios::app) << "x";
+    }
+    ASSERT_TRUE(doc.FileWrite(doc.SaveFilePath()));
+    doc.BeginProject();
+    doc.HoldProject({});
+    const auto deleteFirst = [&] {
+        std::unique_ptr<RemovedMeasure> removed = doc.TakeMeasure(1);
+        ASSERT_TRUE(doc.SaveProject());
+        removed->DeleteFiles(doc.SaveFilePath());
+    };
+    const auto existing = [](const std::vector<fs::path>& files) {
+        std::vector<bool> there;
+        for (const fs::path& file : files) there.push_back(fs::exists(file));
+        return there;
+    };
+    const std::vector<bool> all(5, true);
+    const std::vector<bool> none(5, false);
+
+    fs::copy_file(doc.SaveFilePath(), dir / "p-before.qvd");
+    deleteFirst();
+    EXPECT_EQ(existing(filesOf(1)), all);
+
+    fs::remove(dir / "p-before.qvd");
+    std::ofstream(dir / "damaged.qvd", std::ios::binary) << std::string("\x07\0\0\0Murtesk", 11) << "m3.ldt";
+    deleteFirst();
+    EXPECT_EQ(existing(filesOf(2)), (std::vector<bool>{true, true, false, false, true}));
+    EXPECT_EQ(existing(filesOf(3)), all);
+
+    fs::remove(dir / "damaged.qvd");
+    deleteFirst();
+    EXPECT_EQ(existing(filesOf(3)), none);
+    doc.EndProject();
+}
+
 TEST_F(PreserveDocumentList, SwappingAndRestoringMoveTheMeasurementsThemselves) {
     CMeasure& first = AddMeasure("a.lvl", 0, 10.0);
     CMeasure& second = AddMeasure("b.lvl", 0, 10.0);

@@ -6,6 +6,7 @@
 
 #include "project_document.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +57,11 @@ public:
     void AdoptChannelConditions(const ProjectDocument& from) override;
     bool BeginProjectWithoutSaving() override { return ownStatistics; }
     void EndProject() override { log.push_back("end"); }
+    // What the test does when the program takes the open project's lock and cleans up.
+    static inline std::function<void(const CleanUpProgress&)> onHold;
+    void HoldProject(const CleanUpProgress& progress) override {
+        if (onHold) onHold(progress);
+    }
 
     std::string path;
     std::string memo;

@@ -257,6 +257,28 @@ TEST_F(FileCommands, OpeningAProjectRemovesWhatAKilledSaveOfItLeft)
     EXPECT_TRUE(fs::is_directory(Data("p.qvd.~00000000000a")));
 }
 
+// Former bug: the clean-up after a killed long job ran before the main screen showed the project, a black
+// window for minutes. The screen shows the opened project first, then how far the clean-up has come, and
+// nothing of it once it is done.
+TEST_F(FileCommands, TheProjectIsShownBeforeItsCleanUpAndThenItsProgress)
+{
+    const std::string project = WriteProject("five.qvd", 5);
+    std::vector<std::string> seen;
+    FakeDocument::onHold = [&](const ProjectDocument::CleanUpProgress& progress) {
+        seen.push_back(std::to_string(Main().ListView1.Rows.size()) + " rows " + Main().txtSavePath.Text);
+        for (const std::size_t done : {256, 512, 600}) {
+            progress(done, 600);
+            seen.push_back(Main().lblLp0.Visible ? Main().lblLp0.Caption : "hidden");
+        }
+    };
+    Start({project});
+    FakeDocument::onHold = {};
+    const std::string cleaning = "前回正常に終了しなかったときのファイルを削除中 ";
+    EXPECT_EQ(seen, (std::vector<std::string>{"5 rows " + project, cleaning + "256/600", cleaning + "512/600",
+                                              cleaning + "512/600"}));
+    EXPECT_FALSE(Main().lblLp0.Visible);
+}
+
 TEST_F(FileCommands, FailingSaveKeepsTheOldFileAndReportsFailure)
 {
     const std::string project = StartWith("p.qvd", 2);

@@ -214,6 +214,61 @@ TEST_F(LeftoverHistograms, NothingIsDeletedThatIsNotTheProgramsOwn) {
     }
 }
 
+// Former bug: on FUSE and NFS the project file a save replaces stays in the folder under a hidden name while
+// the program holds it open; it was read as another project naming what the save let go, and those
+// histograms stayed for ever, listed nowhere. What only the replaced file names stays listed, and goes once
+// that file is gone: at the next save, or else with the next holder.
+TEST_F(LeftoverHistograms, WhatOnlyTheReplacedProjectFileNamesGoesOnceItIsGone) {
+    const fs::path hidden = scratch / ".fuse_hidden0000000a00000001";
+    const auto listed = [&] {
+        std::ifstream in(record);
+        return std::string(std::istreambuf_iterator<char>(in), {}).find("+a.ldt\n") != std::string::npos;
+    };
+    for (const bool byTheNextHolder : {false, true}) {
+        SCOPED_TRACE(byTheNextHolder ? "the next holder" : "the next save");
+        fs::remove_all(lcalc);
+        fs::create_directories(lcalc);
+        WriteProject(project, "a.ldt", "b.ldt");
+        Put(lcalc / "a.ldt");
+        Put(lcalc / "b.ldt");
+        HistogramFiles histograms{[&] { return "26-1-1-0_0_0_" + std::to_string(++fresh) + ".ldt"; }};
+        histograms.BeginProject(lcalc.string(), {"a.ldt", "b.ldt"});
+        histograms.Hold(project);
+        std::string a = "a.ldt";
+        ASSERT_TRUE(histograms.Write(lcalc.string(), a, Counts()));
+        // A save, while the file system keeps the file it replaces under a hidden name.
+        const auto save = [&](bool keepsReplaced) {
+            const fs::path next = scratch / "p.qvd.~000000000001";
+            WriteProject(next, a, "b.ldt");
+            const platform::FileIdentity identity = *platform::IdentityOf(next.string());
+            ASSERT_TRUE(histograms.BeforeSave());
+            histograms.Saving(identity);
+            if (keepsReplaced) fs::create_hard_link(project, hidden);
+            fs::rename(next, project);
+            histograms.Saved({a, "b.ldt"}, identity);
+        };
+        save(true);
+        EXPECT_TRUE(fs::exists(lcalc / "a.ldt"));
+        EXPECT_TRUE(listed());
+        if (byTheNextHolder) {
+            histograms.EndProject();
+            EXPECT_TRUE(fs::exists(lcalc / "a.ldt"));
+            EXPECT_TRUE(listed());
+            fs::remove(hidden);
+            HistogramFiles next{[] { return std::string("27-1-1-0_0_0_1.ldt"); }};
+            next.BeginProject(lcalc.string(), {a, "b.ldt"});
+            next.Hold(project);
+            next.EndProject();
+        } else {
+            fs::remove(hidden);
+            save(false);
+            histograms.EndProject();
+        }
+        EXPECT_EQ(Files(), (std::set<std::string>{a, "b.ldt"}));
+        EXPECT_FALSE(fs::exists(record));
+    }
+}
+
 // Former bug: a record of 40 GB (truncate -s) stopped the program at every open (it was read whole). A
 // record too large to be one is neither read nor written, and the project opens.
 TEST_F(LeftoverHistograms, ARecordTooLargeToBeOneIsPassedOver) {
