@@ -388,7 +388,7 @@ void frmMeasure::HoldOpenProject()
             return;
         }
         shown = true;
-        ShowJobProgress("前回正常に終了しなかったときのファイルを削除中 " + std::to_string(done) + "/" +
+        ShowJobProgress("前回の残りファイル削除中 " + std::to_string(done) + "/" +
                         std::to_string(total));
         ui_.DoEventsWithoutInput(0);
     });

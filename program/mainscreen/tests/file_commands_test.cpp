@@ -273,7 +273,7 @@ TEST_F(FileCommands, TheProjectIsShownBeforeItsCleanUpAndThenItsProgress)
     };
     Start({project});
     FakeDocument::onHold = {};
-    const std::string cleaning = "前回正常に終了しなかったときのファイルを削除中 ";
+    const std::string cleaning = "前回の残りファイル削除中 ";
     EXPECT_EQ(seen, (std::vector<std::string>{"5 rows " + project, cleaning + "256/600", cleaning + "512/600",
                                               cleaning + "512/600"}));
     EXPECT_FALSE(Main().lblLp0.Visible);
