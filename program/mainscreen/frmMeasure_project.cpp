@@ -528,6 +528,7 @@ frmMeasure::SaveOutcome frmMeasure::SaveProjectFile(bool tellFailure)
     }
     platform::BusyPointer busy(ui_);
     const std::optional<platform::FileStamp> before = platform::StampOf(path);
+    projectLock_.NoteNames();
     errno = 0;
     if (doc.SaveProject()) {
         projectLock_.FollowSavedFile(path);

@@ -359,6 +359,7 @@ ProjectLock::ProjectLock(ProjectLock&& other) noexcept
       lockPath_(std::move(other.lockPath_)),
       fd_(std::exchange(other.fd_, -1)),
       projectFd_(std::exchange(other.projectFd_, -1)),
+      names_(std::move(other.names_)),
       state_(std::exchange(other.state_, State::kNone)),
       problem_(std::exchange(other.problem_, Problem::kNone)),
       holder_(std::move(other.holder_)) {}
@@ -370,6 +371,7 @@ ProjectLock& ProjectLock::operator=(ProjectLock&& other) noexcept {
         lockPath_ = std::move(other.lockPath_);
         fd_ = std::exchange(other.fd_, -1);
         projectFd_ = std::exchange(other.projectFd_, -1);
+        names_ = std::move(other.names_);
         state_ = std::exchange(other.state_, State::kNone);
         problem_ = std::exchange(other.problem_, Problem::kNone);
         holder_ = std::move(other.holder_);
@@ -393,6 +395,17 @@ void ProjectLock::FollowFile(const std::string& projectPath) { Follow(projectPat
 
 void ProjectLock::FollowSavedFile(const std::string& projectPath) { Follow(projectPath, true); }
 
+void ProjectLock::NoteNames() {
+    names_.clear();
+    struct stat locked {};
+    if (state_ != State::kHeld || projectFd_ < 0 || ::fstat(projectFd_, &locked) != 0 || locked.st_nlink < 2) return;
+    const std::string listed = ListedPath(projectPath_);
+    const std::string own = listed.substr(listed.find_last_of('/') + 1);
+    for (std::string& name : NamesOf(FolderOf(listed), locked)) {
+        if (name != own) names_.push_back(std::move(name));
+    }
+}
+
 void ProjectLock::Follow(const std::string& given, bool giveNames) {
     if (state_ != State::kHeld) return;
     const std::string projectPath = ListedPath(given);
@@ -409,12 +422,14 @@ void ProjectLock::Follow(const std::string& given, bool giveNames) {
     // left to the replaced one, each would open as a second project of the folder naming the same
     // statistics files, whose saves delete what this one still names. Names in other folders keep the
     // file they name.
-    if (giveNames && projectFd_ >= 0 && locked.st_nlink > 0) {
+    if (giveNames && projectFd_ >= 0 && locked.st_nlink > 0 && !names_.empty()) {
         const std::string folder = FolderOf(projectPath);
         for (const std::string& name : NamesOf(folder, locked)) {
+            if (std::find(names_.begin(), names_.end(), name) == names_.end()) continue;
             LinkInPlaceOf(projectPath, folder + "/" + name);  // where it fails the name keeps the replaced file
         }
     }
+    names_.clear();
     if (fd < 0) return;
     CloseFd(projectFd_);
     projectFd_ = fd;

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace murtesk::platform {
 
@@ -81,10 +82,16 @@ public:
     // project): the lock holds that file from now on and lets the replaced one go. Where the new file
     // cannot be locked the lock stays on the old one; the lock file still keeps the name.
     void FollowFile(const std::string& projectPath);
-    // The same after a save of the project: the other names the replaced file had in the project's
-    // folder (hard links) are given to the new file as well, so that they still lead to the project
-    // and meet its lock; names in other folders keep the replaced file. (A new project made under the
-    // name of a deleted one is another project: FollowFile leaves the old one's names to it.)
+    // Before a save of the project: notes the other names the locked project file has now in the
+    // project's folder (hard links), for FollowSavedFile. Lists the folder only when there are any.
+    void NoteNames();
+    // The same as FollowFile after a save of the project: the other names the replaced file had in the
+    // project's folder when NoteNames was last called are given to the new file as well, so that they
+    // still lead to the project and meet its lock; names in other folders keep the replaced file. A name
+    // the file got only with the save stays the replaced file's: the hidden name a file system gives a
+    // file replaced while it is open (FUSE, NFS), which goes with the file, would otherwise become a
+    // lasting name of the project. (A new project made under the name of a deleted one is another
+    // project: FollowFile leaves the old one's names to it.)
     void FollowSavedFile(const std::string& projectPath);
     // The project file was renamed to `projectPath`: the lock file of that name is taken and the old
     // one deleted. False, with the lock as it was, when the new name's lock file cannot be had.
@@ -99,6 +106,7 @@ private:
     std::string lockPath_;
     int fd_ = -1;         // the lock file
     int projectFd_ = -1;  // the project file, when it existed
+    std::vector<std::string> names_;  // its other names in its folder (NoteNames)
     State state_ = State::kNone;
     Problem problem_ = Problem::kNone;
     ProjectHolder holder_;

@@ -104,8 +104,13 @@ TEST(ProjectLock, OneLockWhateverNameLeadsToTheProject) {
     EXPECT_EQ(unnamed.holder().pid, 0);
 
     std::ofstream(folder.file("data/p.qvd.new")) << "saved";
+    first.NoteNames();
+    // A file system that keeps the replaced file under a hidden name while it is open (FUSE): that name
+    // goes with the replaced file and never becomes a name of the project.
+    fs::create_hard_link(project, folder / "data/.fuse_hidden0000000100000002");
     fs::rename(folder / "data/p.qvd.new", project);
     first.FollowSavedFile(project);
+    EXPECT_FALSE(fs::equivalent(folder / "data/.fuse_hidden0000000100000002", project));
     fs::create_hard_link(project, folder / "data/later.qvd");
     EXPECT_EQ(ProjectLock(folder.file("data/later.qvd")).state(), ProjectLock::State::kTaken);
     EXPECT_EQ(ProjectLock(folder.file("data/hard.qvd")).state(), ProjectLock::State::kTaken);
