@@ -71,23 +71,61 @@ bool ReadAt(int fd, std::string& bytes, std::size_t size, off_t offset) {
     return true;
 }
 
-// Reads the file `fd` and adds every name it holds to `found`, reversed, when it begins as a project
-// file. Nullopt on a read error; else whether it is a project file.
-std::optional<bool> ScanFile(int fd, std::set<std::string>& found) {
-    // Only the first bytes decide, and only they are read: read-ahead would bring in megabytes of a
-    // recording for nothing. The advice is only that; where the system ignores it the answer is the same.
-    (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
-    std::string buffer;
-    if (!ReadAt(fd, buffer, kProjectFileStartSize, 0)) return std::nullopt;
-    if (!IsProjectFileStart(buffer)) return false;
+// Calls `visit(folder, name, st)` for each regular file directly in `folder`, looked at without following
+// a link. False when the folder could not be listed whole: it could not be opened, the listing broke off, or a
+// file in it could not be looked at (which `visit` does not see); the other files are visited all the same.
+template <class Visit>
+bool ForEachRegularFile(const std::string& folder, Visit visit) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.c_str()), &::closedir);
+    if (!listing) return false;
+    const int dir = ::dirfd(listing.get());
+    bool whole = true;
+    errno = 0;
+    while (const dirent* entry = ::readdir(listing.get())) {
+        if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
+        struct stat st {};
+        if (::fstatat(dir, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            // Gone since it was listed, or it cannot be looked at: then it may be a project file.
+            if (errno != ENOENT) whole = false;
+        } else if (S_ISREG(st.st_mode)) {
+            visit(dir, entry->d_name, st);
+        }
+        errno = 0;
+    }
+    // A listing that broke off leaves the files it did not reach unknown.
+    return whole && errno == 0;
+}
+
+// Opens the file `name` of the folder `dir` and tells from its first bytes alone whether it begins as a
+// project file; nullopt when it cannot be opened or read (one that is gone counts as
+// no project file). Only the first bytes decide, and only they are read: read-ahead would bring in
+// megabytes of a recording for nothing. The advice is only that; where the system ignores it the answer
+// is the same.
+std::optional<bool> OpenProjectFile(int dir, const char* name, Descriptor& file) {
+    file.fd = ::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (file.fd < 0) {
+        if (errno == ENOENT) return false;
+        return std::nullopt;
+    }
+    (void)::posix_fadvise(file.fd, 0, 0, POSIX_FADV_RANDOM);
+    std::string start;
+    if (!ReadAt(file.fd, start, kProjectFileStartSize, 0)) return std::nullopt;
+    return IsProjectFileStart(start);
+}
+
+// Adds every name the project file `fd` holds to `found`, reversed, read after its first bytes. False on a
+// read error.
+bool ScanFile(int fd, std::set<std::string>& found) {
     (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    std::string buffer;
+    if (!ReadAt(fd, buffer, kProjectFileStartSize, 0)) return false;
     // Read in pieces that overlap by a name's length, so that no name is cut at a piece's edge.
     constexpr std::size_t kPiece = 1 << 20;
     off_t offset = static_cast<off_t>(buffer.size());
     std::size_t from = 0;
     for (;;) {
         const std::size_t kept = buffer.size();
-        if (!ReadAt(fd, buffer, kPiece, offset)) return std::nullopt;
+        if (!ReadAt(fd, buffer, kPiece, offset)) return false;
         const std::size_t got = buffer.size() - kept;
         offset += static_cast<off_t>(got);
         CollectNames(buffer, from, found);
@@ -105,68 +143,47 @@ FolderProjects::Naming FolderProjects::Named(const std::string& projectFolder, c
                                              const std::set<platform::FileIdentity>& replaced) {
     Naming naming;
     if (names.empty()) return naming;
-    bool whole = true;
+    bool read = true;
     std::map<std::string, Scanned> seen;
-    const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(projectFolder.c_str()), &::closedir);
-    if (folder) {
-        const int dir = ::dirfd(folder.get());
-        errno = 0;
-        while (const dirent* entry = ::readdir(folder.get())) {
-            if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
-            const std::string name = entry->d_name;
-            struct stat st {};
-            if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-                // Gone since it was listed, or it cannot be looked at: then it may be a project file.
-                if (errno != ENOENT) whole = false;
-                errno = 0;
-                continue;
+    const bool listed = ForEachRegularFile(projectFolder, [&](int dir, const char* name, const struct stat& st) {
+        const platform::FileIdentity identity = platform::IdentityOf(st);
+        if (open && identity == open->identity) {
+            for (const std::string& candidate : names) {
+                if (open->names.contains(candidate)) naming.named.insert(candidate);
             }
-            if (!S_ISREG(st.st_mode)) continue;
-            const platform::FileIdentity identity = platform::IdentityOf(st);
-            if (open && identity == open->identity) {
-                for (const std::string& candidate : names) {
-                    if (open->names.contains(candidate)) naming.named.insert(candidate);
-                }
-                continue;
-            }
-            const Stamp stamp{identity, st.st_size, st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec,
-                              st.st_ctim.tv_sec * 1'000'000'000LL + st.st_ctim.tv_nsec};
-            Scanned scan;
-            if (const auto cached = scanned_.find(name); cached != scanned_.end() && cached->second.stamp == stamp) {
-                scan = std::move(cached->second);
-            } else {
-                scan.stamp = stamp;
-                Descriptor file{::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
-                std::set<std::string> found;
-                const std::optional<bool> project = file.fd >= 0 ? ScanFile(file.fd, found) : std::nullopt;
-                if (!project) {
-                    if (file.fd >= 0 || errno != ENOENT) whole = false;
-                    errno = 0;
-                    continue;
-                }
-                scan.project = *project;
-                scan.reversed.assign(found.begin(), found.end());
-            }
-            if (scan.project) {
-                std::set<std::string>& into = replaced.contains(identity) ? naming.doubtful : naming.named;
-                for (const std::string& candidate : names) {
-                    std::string reversed(candidate.rbegin(), candidate.rend());
-                    const auto at = std::lower_bound(scan.reversed.begin(), scan.reversed.end(), reversed);
-                    // A name of other characters cannot be looked for this way: it is kept.
-                    if (!IsName(candidate) || (at != scan.reversed.end() && at->starts_with(reversed))) {
-                        into.insert(candidate);
-                    }
-                }
-            }
-            seen.emplace(name, std::move(scan));
-            errno = 0;
+            return;
         }
-        // A listing that broke off leaves the files it did not reach unknown.
-        if (errno != 0) whole = false;
-    } else {
-        whole = false;
-    }
-    if (whole) {
+        const Stamp stamp{identity, st.st_size, st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec,
+                          st.st_ctim.tv_sec * 1'000'000'000LL + st.st_ctim.tv_nsec};
+        Scanned scan;
+        if (const auto cached = scanned_.find(name); cached != scanned_.end() && cached->second.stamp == stamp) {
+            scan = std::move(cached->second);
+        } else {
+            scan.stamp = stamp;
+            Descriptor file;
+            const std::optional<bool> project = OpenProjectFile(dir, name, file);
+            std::set<std::string> found;
+            if (!project || (*project && !ScanFile(file.fd, found))) {
+                read = false;
+                return;
+            }
+            scan.project = *project;
+            scan.reversed.assign(found.begin(), found.end());
+        }
+        if (scan.project) {
+            std::set<std::string>& into = replaced.contains(identity) ? naming.doubtful : naming.named;
+            for (const std::string& candidate : names) {
+                std::string reversed(candidate.rbegin(), candidate.rend());
+                const auto at = std::lower_bound(scan.reversed.begin(), scan.reversed.end(), reversed);
+                // A name of other characters cannot be looked for this way: it is kept.
+                if (!IsName(candidate) || (at != scan.reversed.end() && at->starts_with(reversed))) {
+                    into.insert(candidate);
+                }
+            }
+        }
+        seen.emplace(name, std::move(scan));
+    });
+    if (listed && read) {
         scanned_ = std::move(seen);
     } else {
         for (auto& [name, scan] : seen) scanned_.insert_or_assign(name, std::move(scan));
@@ -178,44 +195,29 @@ FolderProjects::Naming FolderProjects::Named(const std::string& projectFolder, c
 
 std::optional<std::set<FileInFolder>> FilesNamedInFolder(const std::string& projectFolder,
                                                          const std::optional<platform::FileIdentity>& skip) {
-    const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(projectFolder.c_str()), &::closedir);
-    if (!folder) return std::nullopt;
-    const int dir = ::dirfd(folder.get());
     std::set<FileInFolder> files;
-    errno = 0;
-    while (const dirent* entry = ::readdir(folder.get())) {
-        if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
-        const std::string name = entry->d_name;
-        struct stat st {};
-        if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno != ENOENT) return std::nullopt;
-            errno = 0;
-            continue;
-        }
-        if (!S_ISREG(st.st_mode) || (skip && platform::IdentityOf(st) == *skip)) continue;
-        Descriptor file{::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
-        if (file.fd < 0) {
-            if (errno != ENOENT) return std::nullopt;
-            errno = 0;
-            continue;
-        }
-        (void)::posix_fadvise(file.fd, 0, 0, POSIX_FADV_RANDOM);
-        std::string start;
-        if (!ReadAt(file.fd, start, kProjectFileStartSize, 0)) return std::nullopt;
-        if (!IsProjectFileStart(start)) continue;
+    bool read = true;
+    const bool listed = ForEachRegularFile(projectFolder, [&](int dir, const char* name, const struct stat& st) {
+        if (!read || (skip && platform::IdentityOf(st) == *skip)) return;
+        Descriptor file;
+        const std::optional<bool> project = OpenProjectFile(dir, name, file);
+        if (!project) read = false;
+        if (!project || !*project) return;
         const std::string path = projectFolder + "/" + name;
         StatsContext context([&] { return path; }, [] { return 0.0; });
-        CPreserve project(context);
-        if (!project.FileRead(path)) return std::nullopt;
+        CPreserve document(context);
+        if (!document.FileRead(path)) {
+            read = false;
+            return;
+        }
         const auto add = [&](const CMeasure& m) {
             for (const FileInFolder& named : m.Files(path)) files.insert(named);
         };
-        for (const auto& m : project.Measures) add(*m);
-        add(project.CSVMeasure);
-        add(project.WAVMeasure);
-        errno = 0;
-    }
-    if (errno != 0) return std::nullopt;
+        for (const auto& m : document.Measures) add(*m);
+        add(document.CSVMeasure);
+        add(document.WAVMeasure);
+    });
+    if (!listed || !read) return std::nullopt;
     return files;
 }
 
