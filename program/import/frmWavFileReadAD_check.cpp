@@ -79,8 +79,9 @@ bool frmWavFileReadAD::ReadFormats(std::vector<WavProbe>& probes)
         return false;
     }
     for (int i = 0; i < lstWaveFile.ListCount(); ++i) {
-        if (!ReadProbe(library_, lstWaveFile.Items[static_cast<std::size_t>(i)], probes[static_cast<std::size_t>(i) + 1])) {
-            ReportInput(std::string("解析対象Waveファイルを読めません。") + kNeedOneSecond);
+        const std::string& path = lstWaveFile.Items[static_cast<std::size_t>(i)];
+        if (!ReadProbe(library_, path, probes[static_cast<std::size_t>(i) + 1])) {
+            ReportInput("解析対象Waveファイルを読めません。\r\n" + path + kNeedOneSecond);
             SelectOnlyEntry(i);
             SetFocus("cmdDeleteFile");
             return false;

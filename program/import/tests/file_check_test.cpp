@@ -86,13 +86,14 @@ TEST_F(FileCheck, UnreadableCalibration)
     ExpectRefused("CAL入力Waveファイルを読めません。" + kNeedOneSecond, "txtCSVPathName", {}, true);
 }
 
-TEST_F(FileCheck, UnreadableTargetIsReportedBeforeAnEarlierMismatch)
+// The message names the file: a list of many files need not be tried one by one.
+TEST_F(FileCheck, UnreadableTargetIsNamedAndReportedBeforeAnEarlierMismatch)
 {
     frmWavFileReadAD& f = OpenChecked(3);
     library.files[targets[0]].probe.rate = 44100;
     library.files[targets[2]].result = 0;
     f.cmdNext_Click();
-    ExpectRefused("解析対象Waveファイルを読めません。" + kNeedOneSecond, "cmdDeleteFile", {2});
+    ExpectRefused("解析対象Waveファイルを読めません。\r\n" + targets[2] + kNeedOneSecond, "cmdDeleteFile", {2});
 }
 
 TEST_F(FileCheck, MoreChannelsThanTheLibraryCanReportCountAsUnreadable)
