@@ -169,6 +169,8 @@ private:
     // The run's last message: "終了しました." after every file, else that the run was stopped or
     // failed and how much of the file it was on the document kept.
     std::string EndText() const;
+    // "2/3番目Waveファイル": which file of the list the run is on, as the status line and the end name it.
+    std::string FileInRun() const;
     void ShowProgress();
     void ShowState(const std::string& text);
     // Enters a phase and shows it: the start button and the condition controls follow the phase.

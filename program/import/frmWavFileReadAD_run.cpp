@@ -220,10 +220,15 @@ void frmWavFileReadAD::MessageGet(std::int32_t status)
     handling_ = false;
 }
 
+std::string frmWavFileReadAD::FileInRun() const
+{
+    return Num(m_FileNo) + "/" + Num(lstWaveFile.ListCount()) + "番目Waveファイル";
+}
+
 void frmWavFileReadAD::ShowProgress()
 {
     const std::int32_t seconds = library_.GetFileOutOrderOfWAV((m_GroupNo - 1) * kGroupSize);
-    ShowState(Num(m_FileNo) + "/" + Num(lstWaveFile.ListCount()) + "番目Waveファイル  (8ch分割:" + Num(m_GroupNo) +
+    ShowState(FileInRun() + "  (8ch分割:" + Num(m_GroupNo) +
               "/" + Num(m_GroupCount) + ") " + Num(seconds) + "秒データ処理完了");
 }
 
@@ -300,7 +305,7 @@ bool frmWavFileReadAD::StartSplit(std::int32_t& status)
     if (!chkWaveOut.Value) {
         return false;
     }
-    ShowState(Num(m_FileNo) + "/" + Num(lstWaveFile.ListCount()) + "番目Waveファイル モノラル分離中");
+    ShowState(FileInRun() + " モノラル分離中");
     const std::string name = "ALL" + LevelFileStem() + ".Wav";
     ++workerSerial_;
     if (library_.StartSeparateChWaveFile(StatusWindowHandle(), path, name, document_.RecWavFolder() + "/") != 0) {
@@ -321,6 +326,9 @@ std::int32_t frmWavFileReadAD::SplitEnded(std::int32_t status)
 {
     const std::int32_t cause = splitCause_.value_or(WAVSTATUS_SPLIT_END);
     splitCause_.reset();
+    if (status == WAVSTATUS_SPLIT_END) {
+        ShowState(FileInRun() + " モノラル分離完了");
+    }
     return status == WAVSTATUS_SPLIT_END ? cause : status;
 }
 
@@ -433,8 +441,9 @@ bool frmWavFileReadAD::BuildUserCharacteristic(int i, int slotCount, platform::B
     const CChMeasureCondition& condition = measure.ChannelCondition(i);
     const int number = condition.w - 5;
     const int kind = condition.oct1or3;
-    ShowState(Num(m_FileNo) + "/" + Num(lstWaveFile.ListCount()) + "番目Waveファイル " + Num(i) +
-              "Ch オリジナル補正特性データ計算中");
+    // The line of the work before comes back once this is done: the last line of a run says it is done.
+    const std::string before = lblSate.Caption;
+    ShowState(FileInRun() + " " + Num(i) + "Ch オリジナル補正特性データ計算中");
 
     const std::string wFolder = document_.BandFolder(kind, 2);
     const std::int64_t n = measure.LevelCount(i, wFolder);
@@ -464,6 +473,7 @@ bool frmWavFileReadAD::BuildUserCharacteristic(int i, int slotCount, platform::B
     if (!measure.ComputeBandStatistics(i, 2, n, wFolder)) {
         return GroupFailure(busy, kStatisticsNotStored);
     }
+    ShowState(before);
     return true;
 }
 
@@ -491,7 +501,7 @@ std::string frmWavFileReadAD::EndText() const {
     if (m_FileNo < 1 || m_FileNo > lstWaveFile.ListCount()) {
         return text;
     }
-    text += "\r\n" + Num(m_FileNo) + "/" + Num(lstWaveFile.ListCount()) + "番目Waveファイル " +
+    text += "\r\n" + FileInRun() + " " +
             GetFileName(lstWaveFile.Items[static_cast<std::size_t>(m_FileNo - 1)]) + " は";
     if (!keptSeconds_) {
         return text + "取り込んでいません.";

@@ -402,6 +402,49 @@ TEST_F(Run, SplitComesBeforeTheLastGroupsRecords)
     EXPECT_TRUE(Closed());
 }
 
+struct LastLine {
+    const char* name;
+    bool split;           // 「全出力」
+    bool characteristic;  // a user characteristic, computed after the analysis (and the split)
+    const char* line;
+};
+
+class LastStatusLine : public Run, public ::testing::WithParamInterface<LastLine> {};
+
+// Former bug: under the end message and after it, the status line still said that the split (or the user
+// characteristic) was being worked on.
+TEST_P(LastStatusLine, SaysTheWorkIsDone)
+{
+    document.channels.resize(1);
+    if (GetParam().characteristic) {
+        document.channels[0].w = 6;
+        document.userNames = {"u1"};
+        document.userCurves = {{0.0, 200.0}};
+    }
+    document.levelCount = 4;
+    Start(1, 2, GetParam().split);
+    library.secondsDone = 4;
+    for (int file = 1; file <= 2; ++file) {
+        Send(300);
+        Send(9899);
+        if (GetParam().split) {
+            EXPECT_EQ(form->lblSate.Caption, std::to_string(file) + "/2番目Waveファイル モノラル分離中");
+            Send(9999);
+        }
+    }
+    EXPECT_EQ(ui.MessageTexts(), (Strings{"終了しました."}));
+    EXPECT_EQ(document.measures.size(), 2u);
+    EXPECT_EQ(form->lblSate.Caption, GetParam().line);
+    EXPECT_TRUE(Closed());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, LastStatusLine,
+    ::testing::Values(LastLine{"Split", true, false, "2/2番目Waveファイル モノラル分離完了"},
+                      LastLine{"UserCharacteristic", false, true, "2/2番目Waveファイル  (8ch分割:1/1) 4秒データ処理完了"},
+                      LastLine{"Both", true, true, "2/2番目Waveファイル モノラル分離完了"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Run, FailedSplitCompletesTheMeasurementThenEnds)
 {
     frmWavFileReadAD& f = Prepare(2, 2, true);
