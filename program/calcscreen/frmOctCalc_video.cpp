@@ -464,8 +464,21 @@ void frmOctCalc::cmdVideoExtract_Click() {
     std::error_code ec;
     const bool extracted = !fs::equivalent(*chosen, g_VideoPath, ec) &&
                            g_VideoLibrary().ExtractAvi(g_VideoPath, *chosen, g_VideoStartMs, g_VideoEndMs) != 0;
+    if (extracted) {
+        busy.End();
+        ui_.MsgBox("ビデオ抽出処理が成功しました.");
+        return;
+    }
+    // A range after the video's end leaves nothing to extract: the user is told where the video ends.
+    std::string text = "ビデオ抽出処理が失敗しました.";
+    std::int32_t lengthMs = 0;
+    if (CanPlayVideo(g_VideoPath, false, &lengthMs) && lengthMs > 0 && g_VideoStartMs >= lengthMs) {
+        text += "\r\nLE範囲は動画の終わりより後にあります.\r\n動画は開始から" + SecondsText(lengthMs) + "秒(" +
+                platform::FormatDisplayDate(platform::AddSeconds(g_VideoStartTime, lengthMs / 1000.0)) +
+                ")で終わり,LE範囲は開始から" + SecondsText(g_VideoStartMs) + "秒で始まります.";
+    }
     busy.End();
-    ui_.MsgBox(extracted ? "ビデオ抽出処理が成功しました." : "ビデオ抽出処理が失敗しました.");
+    ui_.MsgBox(text);
 }
 
 void frmOctCalc::mnuToolVideo_Click() {

@@ -534,6 +534,20 @@ INSTANTIATE_TEST_SUITE_P(Answers, Extract,
                                            Extraction{0, false, "ビデオ抽出処理が失敗しました."},
                                            Extraction{1, true, "ビデオ抽出処理が失敗しました."}));
 
+// Former bug: a range past the end of a shorter video failed with "ビデオ抽出処理が失敗しました." alone.
+TEST_F(VideoOfLE, ARangePastTheVideosEndIsToldWithWhereTheVideoEnds) {
+    WriteAll(video, std::string(kPlayable) + " video of 2 s");
+    player.extractAnswer = 0;  // the span is empty once limited to the video
+    SetLE(366, 401);
+    ui.ChooseNext((folder / "cut.avi").string());
+    calc.cmdVideoExtract_Click();
+    EXPECT_EQ(player.extracted.size(), 1u);
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{
+                                     "ビデオ抽出処理が失敗しました.\r\nLE範囲は動画の終わりより後にあります.\r\n"
+                                     "動画は開始から2.0秒(2024/03/05 09:07:05)で終わり,LE範囲は開始から36.5秒で始まります."});
+    EXPECT_EQ(player.closes, 1);
+}
+
 // ---- Change of the start date and time
 
 struct DateChange {
