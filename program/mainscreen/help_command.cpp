@@ -2,13 +2,17 @@
 
 #include "platform/program_folder.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace murtesk {
 
 namespace {
 
+constexpr const char* kManual = "Murtesk.pdf";
+constexpr const char* kReadMe = "ReadMe.txt";
 constexpr const char* kReadMeNotOpened = "説明ファイルを開けませんでした.";
+constexpr const char* kNoManualFound = "説明ファイルが見つかりませんでした.\r\n次のフォルダにMurtesk.pdfもReadMe.txtもありません.";
 
 // xdg-open's exit codes.
 constexpr int kXdgFileNotFound = 2;
@@ -65,20 +69,33 @@ std::string ShellErrorText(std::int32_t code)
     }
 }
 
-void OpenManual(platform::UiServices& ui, ProcessRunner& runner)
+std::vector<std::string> ManualFolders()
 {
-    // A manual in the program folder comes first; an installed program also has the one it was shipped with.
-    std::string folder = platform::ProgramFolder();
+    const std::string shipped = platform::DataFolder();
+    std::vector<std::string> folders{platform::ProgramFolder(), shipped.empty() ? platform::ExecutableFolder() : shipped};
+    if (folders[0] == folders[1]) folders.pop_back();
+    return folders;
+}
+
+void OpenManual(platform::UiServices& ui, ProcessRunner& runner) { OpenManual(ui, runner, ManualFolders()); }
+
+void OpenManual(platform::UiServices& ui, ProcessRunner& runner, const std::vector<std::string>& folders)
+{
     const auto has = [](const std::string& in, const char* name) {
         std::error_code error;
-        return std::filesystem::exists(in + "/" + name, error);
+        return std::filesystem::is_regular_file(in + "/" + name, error);
     };
-    const std::string shipped = platform::DataFolder();
-    if (!has(folder, "Murtesk.pdf") && !has(folder, "ReadMe.txt") && !shipped.empty() &&
-        (has(shipped, "Murtesk.pdf") || has(shipped, "ReadMe.txt")))
-        folder = shipped;
-    const bool haveManual = has(folder, "Murtesk.pdf");
-    const std::string path = folder + (haveManual ? "/Murtesk.pdf" : "/ReadMe.txt");
+    const auto holding = std::find_if(folders.begin(), folders.end(), [&](const std::string& folder) {
+        return has(folder, kManual) || has(folder, kReadMe);
+    });
+    if (holding == folders.end()) {
+        std::string text = kNoManualFound;
+        for (const std::string& folder : folders) text += "\r\n" + folder;
+        ui.MsgBox(text);
+        return;
+    }
+    const bool haveManual = has(*holding, kManual);
+    const std::string path = *holding + "/" + (haveManual ? kManual : kReadMe);
     const std::int32_t code = ShellOpenFile(runner, path);
     if (code > 32) return;
     // The read-me file has no message of the table: it is named, so the user can open it another way.

@@ -2,6 +2,7 @@
 // for it.
 #include "fake_ui.h"
 #include "help_command.h"
+#include "platform/program_folder.h"
 #include "scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -114,10 +115,35 @@ TEST_F(ManualCommand, OpenedManualShowsNothing)
     EXPECT_TRUE(ui.Messages().empty());
 }
 
+// Former bug: with the program folder elsewhere ($MURTESK_HOME), the command opened nothing but a read-me
+// file there, although the program's own lies beside the executable in the build tree.
+TEST_F(ManualCommand, TheProgramsOwnReadMeOpensWhenTheProgramFolderHasNone)
+{
+    const std::string own = platform::ExecutableFolder() + "/ReadMe.txt";
+    ASSERT_TRUE(fs::exists(own)) << "the build puts the read-me file beside the programs";
+    runner.outcome = {Kind::Exited, 0};
+    OpenManual(ui, runner);
+    ASSERT_EQ(runner.calls.size(), 1u);
+    EXPECT_EQ(runner.calls[0][1], own);
+    EXPECT_TRUE(ui.Messages().empty());
+}
+
+TEST_F(ManualCommand, NothingFoundNamesTheFoldersLookedIn)
+{
+    const fs::path shipped = home / "shipped";
+    fs::create_directories(shipped);
+    OpenManual(ui, runner, {home.string(), shipped.string()});
+    EXPECT_TRUE(runner.calls.empty());
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"説明ファイルが見つかりませんでした.\r\n"
+                                                          "次のフォルダにMurtesk.pdfもReadMe.txtもありません.\r\n" +
+                                                          home.string() + "\r\n" + shipped.string()});
+}
+
 class ReadMeCommand : public ManualCommand, public ::testing::WithParamInterface<ProcessOutcome> {};
 
 TEST_P(ReadMeCommand, WithoutManualTheReadMeOpensAndItsFailureNamesIt)
 {
+    Touch("ReadMe.txt");
     runner.outcome = GetParam();
     OpenManual(ui, runner);
     ASSERT_EQ(runner.calls.size(), 1u);
