@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <system_error>
 
 namespace murtesk {
@@ -59,15 +60,19 @@ void BandRecalcQueue::Work() {
         }
         BandRecalc& band = *item.band;
         bool saved = false;
+        int error = 0;
         try {
+            errno = 0;
             saved = band.LCalc->ResetNewIn(item.lcalcFolder, *band.CalcScopes, *band.LevelData, band.SaveDir,
                                            sliceLength_);
+            error = saved ? 0 : errno;
         } catch (...) {
             saved = false;  // out of memory in the pass: reported as a band not saved
         }
         {
             std::lock_guard lock(mutex_);
             band.Saved = saved;
+            band.Error = error;
             --pending_;
         }
         done_.notify_all();

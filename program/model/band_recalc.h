@@ -29,6 +29,7 @@ struct BandRecalc {
     const CData* LevelData = nullptr;
     std::string SaveDir;               // folder of the band's level file
     bool Saved = false;                // result of the band's resetNew
+    int Error = 0;                     // why it was not saved (an errno value; 0 when not known)
 };
 
 // Bands handed in one at a time and recomputed on worker threads, while the thread that hands

@@ -64,6 +64,8 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
 void BinaryFile::Fail(int error) {
     if (!failed_) error_ = error != 0 ? error : EIO;
     failed_ = true;
+    // As a failed system call leaves it: a caller that sees only false still learns why.
+    errno = error_;
 }
 
 void BinaryFile::Reset() {

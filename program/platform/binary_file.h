@@ -4,7 +4,7 @@
 // Reads are all-or-nothing: Read(n) gives true only when n bytes were there; a short read moves the
 // position to the end of the data and gives false, so a field that runs past the end is a failed
 // field, never a zero-filled one. Writes give false when any byte could not be written; a failed
-// write makes the file failed(), and Close() reports it as well.
+// write makes the file failed(), and Close() reports it as well; errno then says why, as error() does.
 // Not thread-safe: one thread uses one file at a time.
 #pragma once
 
