@@ -58,8 +58,9 @@ bool PreserveDocument::BeginProjectWithoutSaving()
     return false;
 }
 
-bool PreserveDocument::SaveProject()
+SaveResult PreserveDocument::SaveProject()
 {
+    using Kind = SaveResult::Kind;
     HistogramFiles& histograms = preserve_.context().Histograms();
     const std::string path = preserve_.SaveFilePath;
     // A project file naming counts that may not be on the disk is no save. Counts the disk lost after a
@@ -67,31 +68,33 @@ bool PreserveDocument::SaveProject()
     if (!histograms.BeforeSave()) {
         const std::set<std::string> lost = histograms.Lost();
         if (lost.empty() || !preserve_.RecomputeHistograms(lost) || !histograms.BeforeSave()) {
-            errno = EIO;
-            return false;
+            return {Kind::kNotReplaced, EIO};
         }
     }
     platform::AtomicFileWriter writer(path);
+    errno = 0;
     if (!writer.Open()) {
-        return false;
+        return {Kind::kNotReplaced, errno != 0 ? errno : EIO};
     }
     const std::optional<platform::FileIdentity> written = writer.identity();
     if (!preserve_.MeWrite(writer.file()) || !written) {
         const int cause = writer.file().error();
         writer.Discard();
-        errno = cause != 0 ? cause : EIO;
-        return false;
+        return {Kind::kNotReplaced, cause != 0 ? cause : EIO};
     }
     histograms.Saving(*written);
     const bool committed = writer.Commit();
-    const int cause = errno;
+    const int cause = errno != 0 ? errno : EIO;
     // What the disk holds decides: a save that failed after its rename (the folder's flush) left the new
     // file in the project's place, and the files it names must stay.
-    if (committed || platform::IdentityOf(path) == written) {
+    const bool replaced = committed || platform::IdentityOf(path) == written;
+    if (replaced) {
         histograms.Saved(preserve_.HistogramFileNames(), written);
     }
-    errno = cause;
-    return committed;
+    if (committed) {
+        return {};
+    }
+    return {replaced ? Kind::kNotFlushed : Kind::kNotReplaced, cause};
 }
 
 void PreserveDocument::EndProject()

@@ -32,7 +32,7 @@ public:
     void BeginProject() override;
     void HoldProject(const CleanUpProgress& progress) override;
     bool BeginProjectWithoutSaving() override;
-    bool SaveProject() override;
+    SaveResult SaveProject() override;
     void EndProject() override;
     std::string SaveFilePath() const override { return preserve_.SaveFilePath; }
     void SetSaveFilePath(const std::string& path) override { preserve_.SaveFilePath = path; }

@@ -26,6 +26,21 @@ public:
     virtual ~MeasureListCopy() = default;
 };
 
+// How a save of the open project ended.
+struct SaveResult {
+    enum class Kind {
+        kSaved,        // the project file holds the document and is on the disk
+        kNotReplaced,  // the project file on disk is the one before the save
+        kNotFlushed,   // the new project file took its name, but the flush of its folder failed: the disk
+                       // may still hold the one before (after a power loss the name may lead to it)
+    };
+    Kind kind = Kind::kSaved;
+    // Why it failed (an errno value: ENOSPC a full disk, EIO data the disk did not take); 0 when saved.
+    int error = 0;
+
+    explicit operator bool() const { return kind == Kind::kSaved; }
+};
+
 class ProjectDocument {
 public:
     virtual ~ProjectDocument() = default;
@@ -51,10 +66,9 @@ public:
     // and nothing is written or deleted beside the project file. False when no folder of its own could
     // hold them: they are then read where they lie, where the holder's saves may delete them.
     virtual bool BeginProjectWithoutSaving() { return true; }
-    // Writes the open project to SaveFilePath(), with the files beside it that it names. False, with
-    // errno saying why (ENOSPC for a full disk, EIO for data the disk did not take), when the project
-    // file on disk may not hold what the document holds.
-    virtual bool SaveProject() { return FileWrite(SaveFilePath()); }
+    // Writes the open project to SaveFilePath(), with the files beside it that it names, and tells how far
+    // that got: a failure says whether the project file on disk is the new one, and why.
+    virtual SaveResult SaveProject();
     // The open project is closed with nothing more saved: what was written for it since its last
     // save, which its project file does not name, goes.
     virtual void EndProject() {}

@@ -4,6 +4,7 @@
 
 #include "controls.h"
 #include "form.h"
+#include "project_document.h"
 
 #include <cstdint>
 
@@ -20,8 +21,8 @@ public:
 
     // Stores the memo and writes the project file; false after telling the user.
     virtual bool SaveData() = 0;
-    // Why the last SaveData that failed did (an errno value; 0 when that is not known).
-    virtual int LastSaveError() const { return 0; }
+    // How the last SaveData that failed ended: how far it got, and why.
+    virtual SaveResult LastSave() const { return {SaveResult::Kind::kNotReplaced, 0}; }
     // Refills the measurement list and the memo box from the document.
     virtual void EditForm() = 0;
     // The measurement list, whose check marks the calculation screen keeps over an EditForm.

@@ -3,6 +3,7 @@
 #include "band_panel.h"
 #include "globals.h"
 #include "preserve_document.h"
+#include "save_failure.h"
 #include "chooser_order.h"
 
 #include "model/band_layout.h"
@@ -11,8 +12,6 @@
 #include "model/shared_procedures.h"
 #include "platform/dates.h"
 
-#include <cerrno>
-#include <cstring>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -24,22 +23,6 @@ namespace {
 
 constexpr const char* kSaveFailed = "保存できなくなりました.終了します.";
 constexpr const char* kSaveFailedTitle = "お詫び";
-
-// What the user can do about a save that failed with `error` (an errno value), on the screen that stays.
-std::string NotSavedText(int error) {
-    std::string cause;
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT: cause = "ディスクの空き容量が足りません．空きを作ってから"; break;
-    case EIO: cause = "ディスクに書き込めませんでした．ディスクを確かめてから"; break;
-    case EROFS: cause = "フォルダが読み取り専用です．書き込めるようにしてから"; break;
-    case EACCES:
-    case EPERM: cause = "フォルダに書き込む権限がありません．権限を直してから"; break;
-    case 0: cause = "原因を取り除いてから"; break;
-    default: cause = std::string(std::strerror(error)) + "．原因を取り除いてから"; break;
-    }
-    return "変更はまだ保存されていません．\r\n" + cause + "「戻る」を押すと，もう一度保存します．";
-}
 constexpr const char* kCaption = "Murtesk 演算画面";
 constexpr const char* kNoStatistic = "---dB";
 constexpr const char* kNoStatistics = "次の測定とバンドの統計データがありません．\r\nその統計値は表示されません．\r\n";
@@ -508,10 +491,10 @@ void frmOctCalc::SaveFailed() {
     if (main == nullptr) {
         return;
     }
-    const int cause = main->LastSaveError();
+    const SaveResult result = main->LastSave();
     // The user chose not to end: what was not saved is still here, and a new try needs the cause gone.
     if (!ui_.Unload(*main)) {
-        ui_.MsgBox(NotSavedText(cause), platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
+        ui_.MsgBox(NotSavedText(result, "「戻る」を押す"), platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
     }
 }
 

@@ -20,6 +20,11 @@ constexpr const char* kCombinedAdded =
     "複数測定組合せ計算結果が、レベル波形の無い測定として追加されました.\r\n計算除外範囲などの変更はしないでください.";
 constexpr const char* kNotSaved = "データ保存に失敗しました．";
 
+// The first line of a failure, and on the lines after it what is known of the failure.
+std::string WithFailure(const char* first, const std::string& failure) {
+    return failure.empty() ? std::string(first) : first + ("\r\n" + failure);
+}
+
 }  // namespace
 
 frmLongJob::frmLongJob(platform::UiServices& ui) : Form(ui, "frmLongJob") {
@@ -53,7 +58,7 @@ void frmLongJob::Form_Activate() {
     }
     main->HideJobProgress();
     const bool done = outcome == JobOutcome::Done || outcome == JobOutcome::NotSaved;
-    EndJob(outcome, done ? main->JobEndNotes(*job) : std::string());
+    EndJob(outcome, done ? main->JobEndNotes(*job) : std::string(), main->JobFailureWords(outcome));
 }
 
 void frmLongJob::Form_QueryUnload(bool& cancel, platform::UnloadMode) {
@@ -65,7 +70,7 @@ void frmLongJob::Form_QueryUnload(bool& cancel, platform::UnloadMode) {
 
 void frmLongJob::cmdCancel_Click() { g_bJobCancel = true; }
 
-void frmLongJob::EndJob(JobOutcome outcome, const std::string& notes) {
+void frmLongJob::EndJob(JobOutcome outcome, const std::string& notes, const std::string& failure) {
     g_frmLongJob = nullptr;
     running_ = false;
     outcome_ = outcome;
@@ -79,21 +84,21 @@ void frmLongJob::EndJob(JobOutcome outcome, const std::string& notes) {
             if (text) {
                 ui_.MsgBox(kTextFailed);
             } else {
-                ui_.MsgBox(kFailed, MsgButtons::OK, MsgIcon::Critical);
+                ui_.MsgBox(WithFailure(kFailed, failure), MsgButtons::OK, MsgIcon::Critical);
             }
             break;
-        case JobOutcome::Done:
-        case JobOutcome::NotSaved: TellDone(*job, outcome == JobOutcome::NotSaved, notes); break;
+        case JobOutcome::Done: TellDone(*job, {}, notes); break;
+        case JobOutcome::NotSaved: TellDone(*job, WithFailure(kNotSaved, failure), notes); break;
         }
     }
     ui_.Unload(*this);
 }
 
-void frmLongJob::TellDone(const LongJob& job, bool notSaved, const std::string& notes) {
+void frmLongJob::TellDone(const LongJob& job, const std::string& notSaved, const std::string& notes) {
     std::string text = job.end == JobEnd::TextFile          ? kTextWritten
                        : job.end == JobEnd::CombinedMeasure ? kCombinedAdded
                                                             : job.doneMessage;
-    if (!notSaved && notes.empty()) {
+    if (notSaved.empty() && notes.empty()) {
         if (job.end == JobEnd::CombinedMeasure) {
             ui_.MsgBox(text, MsgButtons::OK, MsgIcon::Information, "お知らせ");
         } else {
@@ -103,8 +108,8 @@ void frmLongJob::TellDone(const LongJob& job, bool notSaved, const std::string& 
     }
     // What failed or was left out comes in the same box, after the end it qualifies: nothing reads
     // as done alone.
-    if (notSaved) {
-        text += std::string("\r\n\r\n") + kNotSaved;
+    if (!notSaved.empty()) {
+        text += "\r\n\r\n" + notSaved;
     }
     if (!notes.empty()) {
         text += "\r\n\r\n" + notes;

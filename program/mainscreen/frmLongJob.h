@@ -23,14 +23,16 @@ public:
     void Form_QueryUnload(bool& cancel, platform::UnloadMode mode) override;
     void cmdCancel_Click();
     // Tells the user how the job ended (by its outcome and g_JobNo), then unloads the window. `notes`
-    // (a job done: what it left out, such as missing files) come in the end message after its text.
-    void EndJob(JobOutcome outcome, const std::string& notes = {});
+    // (a job done: what it left out, such as missing files) come in the end message after its text;
+    // `failure` (a job that failed, or whose project file was not saved: why, and what to do) after the
+    // line that says so.
+    void EndJob(JobOutcome outcome, const std::string& notes = {}, const std::string& failure = {});
     // How the job ended; nothing while it has not, or when the code had no job.
     std::optional<JobOutcome> Outcome() const { return outcome_; }
 
 private:
-    // The end message of a job done, the project file not saved when `notSaved`.
-    void TellDone(const LongJob& job, bool notSaved, const std::string& notes);
+    // The end message of a job done; `notSaved` (when not empty) says that its project file was not saved.
+    void TellDone(const LongJob& job, const std::string& notSaved, const std::string& notes);
 
     std::optional<JobOutcome> outcome_;
     bool started_ = false;

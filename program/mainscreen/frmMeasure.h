@@ -107,6 +107,9 @@ public:
     // What the end message of `job`, done, adds: the measurements and bands whose files it needed
     // and did not find; empty when it found every one.
     std::string JobEndNotes(const LongJob& job) const;
+    // What the end message of a job that failed (or whose project file was not saved) adds after its first
+    // line: why, what became of the project, and what to do; empty when nothing is known of the failure.
+    std::string JobFailureWords(JobOutcome outcome) const;
     // A test point of the running job: lets pending window events run (the Cancel button among
     // them; at most once every m_JobSettings.pumpInterval, so that a job of many short steps is not
     // slowed by redrawing), then tells whether the user asked the job to stop.
@@ -139,7 +142,10 @@ public:
     // True unless the save failed (a project opened without saving, or another program's change the
     // user kept, is not written and counts as no failure).
     bool SaveData() override;
-    int LastSaveError() const override { return lastSaveError_; }
+    SaveResult LastSave() const override { return lastSave_; }
+    // What the user is told after a save on this screen failed, the change kept in the document: what
+    // became of it, why, and how to save it again.
+    std::string NotSavedWords() const;
     bool SaveMemoAndData();
 
     // The list and the memo box from the document.
@@ -300,7 +306,9 @@ private:
     platform::ProjectLock projectLock_;
     std::optional<platform::FileStamp> projectStamp_;
     bool toldNotSaved_ = false;
-    int lastSaveError_ = 0;  // of the last save that failed
+    SaveResult lastSave_;  // of the last save that failed
+    // Why the running job could not save a histogram (an errno value); nothing while it has not failed so.
+    std::optional<int> jobWriteError_;
     bool openDeclined_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include "frmLongJob.h"
 #include "globals.h"
 #include "preserve_document.h"
+#include "save_failure.h"
 
 #include "model/band_recalc.h"
 #include "model/band_rows.h"
@@ -45,6 +46,7 @@ std::string MeasureProgress(std::int32_t i) { return "測定" + std::to_string(i
 std::optional<JobOutcome> frmMeasure::StartLongJob(std::int16_t code) {
     // Every job writes the memo into an output or the project file.
     TellMemo();
+    jobWriteError_.reset();
     g_JobNo = code;
     frmLongJob window(ui_);
     g_frmLongJob = &window;
@@ -67,6 +69,18 @@ std::string frmMeasure::JobEndNotes(const LongJob& job) const {
         notes += notes.empty() || statistics.empty() ? statistics : "\r\n\r\n" + statistics;
     }
     return notes;
+}
+
+std::string frmMeasure::JobFailureWords(JobOutcome outcome) const {
+    if (outcome == JobOutcome::NotSaved) {
+        return NotSavedWords();
+    }
+    if (outcome == JobOutcome::Failed && jobWriteError_) {
+        // Nothing was saved: the project file names the statistics it named before the job.
+        return "統計データを保存できませんでした．プロジェクトファイルは元のままです．\r\n" +
+               WriteFailureCause(*jobWriteError_) + "もう一度実行してください．";
+    }
+    return {};
 }
 
 std::string frmMeasure::MissingText(MissingData what) const {
@@ -193,6 +207,9 @@ JobOutcome frmMeasure::RecalcChannelBands(CChMeasure& channel, const std::string
         if (!band->Saved) {
             const auto i = static_cast<std::size_t>(band - bands.data());
             channel.BandLCalcInfos.Item(static_cast<std::int32_t>(i + 1)).Scopes = std::move(before[i]);
+            if (!jobWriteError_) {
+                jobWriteError_ = band->Error;
+            }
         }
     }
     if (cancelled) {

@@ -4,6 +4,7 @@
 #include "frmMeasure.h"
 
 #include "globals.h"
+#include "save_failure.h"
 
 #include <algorithm>
 
@@ -126,9 +127,17 @@ frmMeasure::SaveOutcome frmMeasure::SaveListChange(const MeasureListCopy* before
     }
     if (outcome == SaveOutcome::Failed) {
         ui_.MsgBox(kCannotSave, MsgButtons::OK, MsgIcon::Critical, "お詫び");
-        ui_.Unload(*this);
+        // The user chose not to end: a change the document keeps waits for the next save.
+        if (!ui_.Unload(*this) && before == nullptr) {
+            ui_.MsgBox(NotSavedWords(), MsgButtons::OK, MsgIcon::Exclamation);
+        }
     }
     return outcome;
+}
+
+std::string frmMeasure::NotSavedWords() const {
+    // This screen saves on the way back from the calculation screen.
+    return NotSavedText(lastSave_, "演算画面で「戻る」を押す");
 }
 
 void frmMeasure::cmdOK_Click()

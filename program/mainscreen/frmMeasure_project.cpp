@@ -527,22 +527,20 @@ frmMeasure::SaveOutcome frmMeasure::SaveProjectFile(bool tellFailure)
         return SaveOutcome::NotWritten;
     }
     platform::BusyPointer busy(ui_);
-    const std::optional<platform::FileStamp> before = platform::StampOf(path);
     projectLock_.NoteNames();
-    errno = 0;
-    if (doc.SaveProject()) {
+    const SaveResult result = doc.SaveProject();
+    if (result) {
         projectLock_.FollowSavedFile(path);
         projectStamp_ = platform::StampOf(path);
         ForgetRecoveryFile();
         return SaveOutcome::Written;
     }
-    lastSaveError_ = errno;
+    lastSave_ = result;
     // A failed write leaves the previous project file whole; it is never deleted here. A save that failed only
     // at the flush after its rename left its own new file in place: no other program changed it.
-    if (const std::optional<platform::FileStamp> after = platform::StampOf(path);
-        after && (!before || after->device != before->device || after->inode != before->inode)) {
+    if (result.kind == SaveResult::Kind::kNotFlushed) {
         projectLock_.FollowSavedFile(path);
-        projectStamp_ = after;
+        projectStamp_ = platform::StampOf(path);
     }
     busy.End();
     if (tellFailure) {

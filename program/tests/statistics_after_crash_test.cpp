@@ -330,5 +330,30 @@ TEST_F(FailedSave, AFailedFlushAfterTheRenameKeepsWhatTheProjectFileNames) {
     EXPECT_FALSE(fs::exists(project + ".pending"));
 }
 
+// Former bug: the same save told the user that the change was not saved, while the project file held it.
+// The words say what is true, and "戻る" writes it again.
+TEST_F(FailedSave, AFailedFlushAfterTheRenameSaysTheChangeMayNotBeOnTheDiskYet) {
+    const std::string project = ShowAndExclude();
+    const std::string folder = fs::weakly_canonical(fs::path(project).parent_path()).string();
+    {
+        FailingFlushes failing([&](const std::string& path) { return path == folder; });
+        for (const MsgAnswer answer : {MsgAnswer::OK, MsgAnswer::OK, MsgAnswer::No, MsgAnswer::OK}) {
+            ui.AnswerNext(answer);
+        }
+        Calc().cmdREC_Click();
+        EXPECT_GT(failing.failed(), 0);
+    }
+    EXPECT_EQ(ui.MessageTexts().back(),
+              "変更はプロジェクトファイルに入りましたが，まだディスクに届いていないかもしれません．\r\n"
+              "ディスクに書き込めませんでした．ディスクを確かめてから「戻る」を押すと，もう一度書き込みます．");
+    ASSERT_TRUE(Calc().Visible);
+    ui.ClearTranscript();
+    Calc().cmdREC_Click();
+    EXPECT_TRUE(Main().Visible);
+    EXPECT_TRUE(ui.Messages().empty()) << ::testing::PrintToString(ui.MessageTexts());
+    ExpectStatisticsOfSavedRanges(project, 0);
+    EXPECT_EQ(Unnamed(project), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace murtesk::testing

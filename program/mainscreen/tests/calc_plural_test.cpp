@@ -429,7 +429,8 @@ TEST_F(CombineCommand, AHistogramThatCannotBeStoredAddsNoMeasurement) {
 }
 
 // Former bug: a combined measurement whose project file could not be saved was added with a failure
-// message first and the notice of its addition last. One message now says both, the failure last.
+// message first and the notice of its addition last. One message now says both, the failure last, with
+// its cause and what to do.
 TEST_F(CombineCommand, AProjectFileThatCannotBeSavedIsToldWithTheAddition) {
     AddMeasure({{1, 20}});
     AddMeasure({{1, 20}});
@@ -445,7 +446,8 @@ TEST_F(CombineCommand, AProjectFileThatCannotBeSavedIsToldWithTheAddition) {
     ASSERT_EQ(ui.Messages().size(), 1u);
     EXPECT_EQ(ui.Messages()[0].Text,
               "複数測定組合せ計算結果が、レベル波形の無い測定として追加されました.\r\n計算除外範囲などの変更はしないでください."
-              "\r\n\r\nデータ保存に失敗しました．");
+              "\r\n\r\nデータ保存に失敗しました．\r\n変更はまだ保存されていません．\r\nディスクに書き込めませんでした．"
+              "ディスクを確かめてから演算画面で「戻る」を押すと，もう一度保存します．");
     EXPECT_EQ(ui.Messages()[0].Icon, MsgIcon::Exclamation);
     EXPECT_EQ(Doc().Measures.count(), 3);
     EXPECT_EQ(Bytes(project), bytes);

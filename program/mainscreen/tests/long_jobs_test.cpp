@@ -241,6 +241,7 @@ TEST_F(RecalcJob, JobsThatReadLevelFilesNameTheMissingOnesOnce) {
     EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"テキストファイルを出力しました．\r\n\r\n" + missing});
 }
 
+// The end names the cause (a full disk here), says that the project file is as it was and what to do.
 TEST_F(RecalcJob, AHistogramThatCannotBeSavedFailsTheJobAndNothingIsSaved) {
     Build();
     const std::string before = Bytes(project);
@@ -250,14 +251,18 @@ TEST_F(RecalcJob, AHistogramThatCannotBeSavedFailsTheJobAndNothingIsSaved) {
     Main().mnuToolAllCalc_Click();
     platform::SetWriteLimitForTests(-1);
     ASSERT_EQ(ui.Messages().size(), 2u);
-    EXPECT_EQ(ui.Messages()[1].Text, kFailed);
+    EXPECT_EQ(ui.Messages()[1].Text, kFailed + std::string("\r\n統計データを保存できませんでした．"
+                                                           "プロジェクトファイルは元のままです．\r\n"
+                                                           "ディスクの空き容量が足りません．空きを作ってから"
+                                                           "もう一度実行してください．"));
     EXPECT_EQ(ui.Messages()[1].Icon, MsgIcon::Critical);
     EXPECT_EQ(Bytes(project), before);
     EXPECT_FALSE(Main().lblLp0.Visible);
 }
 
 // Former bug: a recalculation whose project file could not be saved (the flush of its new histograms
-// failed) said so, then ended with "done" alone. One message now says both, the failure last.
+// failed) said so, then ended with "done" alone. One message now says both, the failure last, with its
+// cause and what to do.
 TEST_F(RecalcJob, AProjectFileThatCannotBeSavedIsToldWithTheEnd) {
     Build();
     const std::string before = Bytes(project);
@@ -268,13 +273,39 @@ TEST_F(RecalcJob, AProjectFileThatCannotBeSavedIsToldWithTheEnd) {
         Main().mnuToolAllCalc_Click();
         EXPECT_GT(failing.failed(), 0);
     }
-    EXPECT_EQ(ui.MessageTexts(), (std::vector<std::string>{"全測定の再計算をしますか？",
-                                                           kRecalcDone + std::string("\r\n\r\nデータ保存に失敗しました．")}));
+    EXPECT_EQ(ui.MessageTexts(),
+              (std::vector<std::string>{"全測定の再計算をしますか？",
+                                        kRecalcDone + std::string("\r\n\r\nデータ保存に失敗しました．\r\n") +
+                                            "変更はまだ保存されていません．\r\nディスクに書き込めませんでした．"
+                                            "ディスクを確かめてから演算画面で「戻る」を押すと，もう一度保存します．"}));
     EXPECT_EQ(ui.Messages().back().Icon, MsgIcon::Exclamation);
     EXPECT_EQ(Bytes(project), before);
     EXPECT_EQ(Band(1, 1, 2).LCalc.ValueCount(), 120 - 21);  // recomputed, kept for the next save
     ui.ClearTranscript();
     EXPECT_TRUE(Main().SaveData());
+    CPreserve saved(ProgramStatsContext());
+    ASSERT_TRUE(saved.FileRead(project));
+    EXPECT_TRUE(saved.Measures.IsMeEqualTo(Doc().Measures));
+}
+
+// Former bug: a save whose project file took its name and whose folder's flush then failed said that the
+// change was not saved, while the project file held it.
+TEST_F(RecalcJob, AFailedFlushAfterTheRenameSaysTheChangeMayNotBeOnTheDiskYet) {
+    Build();
+    ui.AnswerNext(MsgAnswer::Yes);
+    RunJobs();
+    const std::string folder = fs::weakly_canonical(fs::path(project).parent_path()).string();
+    {
+        platform::testing::FailingFlushes failing([&](const std::string& path) { return path == folder; });
+        Main().mnuToolAllCalc_Click();
+        EXPECT_GT(failing.failed(), 0);
+    }
+    EXPECT_EQ(ui.MessageTexts(),
+              (std::vector<std::string>{"全測定の再計算をしますか？",
+                                        kRecalcDone + std::string("\r\n\r\nデータ保存に失敗しました．\r\n") +
+                                            "変更はプロジェクトファイルに入りましたが，まだディスクに届いていないかもしれません．"
+                                            "\r\nディスクに書き込めませんでした．"
+                                            "ディスクを確かめてから演算画面で「戻る」を押すと，もう一度書き込みます．"}));
     CPreserve saved(ProgramStatsContext());
     ASSERT_TRUE(saved.FileRead(project));
     EXPECT_TRUE(saved.Measures.IsMeEqualTo(Doc().Measures));
@@ -456,7 +487,10 @@ TEST_F(OrangeJob, ABandWhoseStatisticsCannotBeSavedKeepsItsRanges) {
     platform::SetDiskSpaceForTests(3 * static_cast<std::int64_t>(sizeof(LevelHistogram)));
     Main().mnuToolTestCommand1_Click();
     platform::SetDiskSpaceForTests(-1);
-    EXPECT_EQ(ui.MessageTexts().back(), kFailed);
+    EXPECT_EQ(ui.MessageTexts().back(), kFailed + std::string("\r\n統計データを保存できませんでした．"
+                                                              "プロジェクトファイルは元のままです．\r\n"
+                                                              "ディスクの空き容量が足りません．空きを作ってから"
+                                                              "もう一度実行してください．"));
     int edited = 0;
     for (int k = 1; k <= 17; ++k) {
         const auto ranges = RangesOf(Band(1, 1, k).Scopes);
