@@ -52,7 +52,7 @@ MainScreen* g_frmMeasure = nullptr;
 CalcScreen* g_frmOctCalc = nullptr;
 platform::Form* g_frmWavFileReadAD = nullptr;
 CalcScreenFactory g_NewCalcScreen;
-std::function<void(platform::UiServices&)> g_ShowWavImport;
+std::function<void(platform::UiServices&, const std::function<void()>&)> g_ShowWavImport;
 std::function<void(platform::UiServices&, platform::Form*)> g_ShowPlayAVI;
 std::function<void(platform::UiServices&, BandResultWindow)> g_ShowBandResult = ShowBandResultNotAvailable;
 std::function<void(platform::UiServices&)> g_ShowPlayPartOfWave;

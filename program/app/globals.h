@@ -133,8 +133,10 @@ extern platform::Form* g_frmWavFileReadAD;
 using CalcScreenFactory = std::function<std::unique_ptr<CalcScreen>(platform::UiServices&)>;
 extern CalcScreenFactory g_NewCalcScreen;
 // Shows the WAV import dialog modally over the open document (keeping it in g_frmWavFileReadAD
-// while it is shown); nothing is shown while it is empty.
-extern std::function<void(platform::UiServices&)> g_ShowWavImport;
+// while it is shown); nothing is shown while it is empty. The function it is given runs as a run that
+// added measurements ends, before the run's end message: the main screen saves them there, so that a
+// failed save is told before the end.
+extern std::function<void(platform::UiServices&, const std::function<void()>&)> g_ShowWavImport;
 // Shows the video observation window modally over g_VideoPath and the span, owned by the form given
 // (null: no owner); nothing is shown while it is empty.
 extern std::function<void(platform::UiServices&, platform::Form*)> g_ShowPlayAVI;

@@ -12,6 +12,7 @@
 #include "wav_status.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 
 #include <cstdint>
@@ -123,6 +124,10 @@ public:
     std::int16_t m_ShownCh = -1;
     // Set when a run has ended (the program's dialog result).
     bool m_bDialogOk = false;
+    // Runs as a run that added measurements to the document ends, before its end message: the opener
+    // saves them and tells the user of a failure first. When it unloads the dialog (the user chose to end
+    // the program after a failed save) the run ends without a word.
+    std::function<void()> m_SaveAdded;
     // The window the library reports to while the dialog is loaded.
     MurteskWindow* StatusWindowHandle() const { return statusWindow_ ? statusWindow_->Handle() : nullptr; }
 
@@ -197,6 +202,7 @@ private:
     std::optional<double> fileSeconds_;
     std::optional<double> keptSeconds_;
     double measureSeconds_ = 0.0;
+    bool added_ = false;  // the run has added a measurement to the document
     bool handling_ = false;
     bool hooked_ = false;
     // Statuses that came while another was being handled, each with the worker then current.

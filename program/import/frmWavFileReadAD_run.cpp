@@ -103,6 +103,7 @@ void frmWavFileReadAD::cmdStart_Click()
     m_FileNo = 1;
     m_GroupNo = 1;
     runEnd_ = RunEnd::Complete;
+    added_ = false;
     m_GroupCount = static_cast<std::int16_t>((document_.ChannelCount() + kGroupSize - 1) / kGroupSize);
     pendingStatuses_.clear();
     if (!StartWaveRead()) {
@@ -428,6 +429,7 @@ bool frmWavFileReadAD::BuildGroupRecords(platform::BusyPointer& busy)
     }
     if (m_GroupNo == m_GroupCount) {
         document_.AddMeasure(std::move(m_ReadMeasure));
+        added_ = true;
         keptSeconds_ = measureSeconds_;
     }
     return true;
@@ -516,11 +518,18 @@ void frmWavFileReadAD::EndWaveRead()
 {
     splitCause_.reset();
     SetPhase(RunPhase::Idle);
+    m_ReadMeasure.reset();
+    m_bDialogOk = true;
+    // A save that failed is told before the end: never a word of success first.
+    if (added_ && m_SaveAdded) {
+        m_SaveAdded();
+        if (!ui_.IsLoaded(*this)) {
+            return;
+        }
+    }
     const platform::MsgIcon icon =
         runEnd_ == RunEnd::Failed ? platform::MsgIcon::Exclamation : platform::MsgIcon::Information;
     ui_.MsgBox(EndText(), platform::MsgButtons::OK, icon, platform::kProgramTitle);
-    m_ReadMeasure.reset();
-    m_bDialogOk = true;
     ui_.Unload(*this);
 }
 

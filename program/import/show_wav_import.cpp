@@ -8,7 +8,7 @@
 
 namespace murtesk::import {
 
-void ShowWavImport(platform::UiServices& ui) {
+void ShowWavImport(platform::UiServices& ui, const std::function<void()>& saveAdded) {
     auto* document = dynamic_cast<PreserveDocument*>(&g_PreserveDoc());
     if (document == nullptr) {
         return;
@@ -16,6 +16,7 @@ void ShowWavImport(platform::UiServices& ui) {
     PreserveImportDocument imported(document->Preserve(), g_OriginalWs);
     AnalysisLibrary library;
     frmWavFileReadAD form(ui, imported, library);
+    form.m_SaveAdded = saveAdded;
     g_frmWavFileReadAD = &form;
     ui.ShowModal(form);
     if (ui.IsLoaded(form)) {

@@ -278,16 +278,24 @@ void frmMeasure::mnuFileWaveOpen_Click()
         return;
     }
     const std::int32_t before = g_PreserveDoc().MeasureCount();
-    g_ShowWavImport(ui_);
+    // New measurements stay in the document even when the save fails (their files are written): a
+    // screen that carries on lists them, and the next save keeps them. The dialog has them saved before
+    // it tells the end of its run.
+    std::optional<SaveOutcome> saved;
+    const auto save = [this, &saved, before] {
+        if (!saved && g_PreserveDoc().MeasureCount() != before) {
+            saved = SaveListChange(nullptr);
+        }
+    };
+    g_ShowWavImport(ui_, save);
     if (g_PreserveDoc().MeasureCount() == before) {
         // Nothing imported, nothing written: another program's change is asked about again.
         projectStamp_ = read;
         return;
     }
-    // New measurements stay in the document even when the save fails (their files are written): a
-    // screen that carries on lists them, and the next save keeps them.
-    if (SaveListChange(nullptr) == SaveOutcome::Failed && !ui_.IsLoaded(*this)) {
-        return;
+    save();  // when the dialog did not
+    if (!ui_.IsLoaded(*this)) {
+        return;  // the user chose to end after a failed save
     }
     ShowLastMeasure();
     TellSameStarts(before + 1);

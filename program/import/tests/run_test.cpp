@@ -402,6 +402,33 @@ TEST_F(Run, SplitComesBeforeTheLastGroupsRecords)
     EXPECT_TRUE(Closed());
 }
 
+// The opener saves what a run added before the run tells its end, so that a failed save is told first.
+TEST_F(Run, WhatTheRunAddedIsSavedBeforeItsEndIsTold)
+{
+    Strings saves;
+    frmWavFileReadAD& f = Prepare(2, 2);
+    f.m_SaveAdded = [&] { saves.push_back("save after " + std::to_string(ui.Messages().size()) + " messages"); };
+    f.cmdStart_Click();
+    Send(9899);
+    Send(-9801);
+    EXPECT_EQ(saves, Strings{"save after 1 messages"});
+    EXPECT_EQ(ui.MessageTexts(), (Strings{"データ件数が足りません.",
+                                          "測定を中止しました.\r\n2/2番目Waveファイル rec2.wav は取り込んでいません."}));
+    EXPECT_TRUE(Closed());
+}
+
+// The user ended the program after the save failed (the dialog is unloaded): the run says nothing more.
+TEST_F(Run, ARunWhoseSaveEndedTheProgramSaysNothingMore)
+{
+    frmWavFileReadAD& f = Prepare(2);
+    f.m_SaveAdded = [&] { ui.Unload(f); };
+    f.cmdStart_Click();
+    Send(9899);
+    EXPECT_TRUE(Closed());
+    EXPECT_EQ(document.measures.size(), 1u);
+    EXPECT_TRUE(ui.Messages().empty()) << ::testing::PrintToString(ui.MessageTexts());
+}
+
 struct LastLine {
     const char* name;
     bool split;           // 「全出力」

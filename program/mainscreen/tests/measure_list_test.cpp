@@ -282,7 +282,9 @@ TEST_F(MeasureList, AFailedSaveKeepsTheMeasurementsAndTheFilesTheOldProjectNeeds
 
 TEST_F(MeasureList, AnImportWhoseSaveFailsStillListsItsMeasurements) {
     const std::string project = StartWith("p.qvd", 1);
-    g_ShowWavImport = [this](platform::UiServices&) { Doc().measures.push_back({"new.wav", "", "", "condition n"}); };
+    g_ShowWavImport = [this](platform::UiServices&, const std::function<void()>&) {
+        Doc().measures.push_back({"new.wav", "", "", "condition n"});
+    };
     FailWrites(true);
     ui.AnswerNext(MsgAnswer::OK);
     ui.AnswerNext(MsgAnswer::OK);
@@ -316,7 +318,7 @@ TEST_F(MeasureList, CalculationOpensTheSelectedMeasurement)
 TEST_F(MeasureList, AnImportIntoAnEmptyProjectListsItAndMakesTheLastCurrent)
 {
     StartWith("p.qvd", 0);
-    g_ShowWavImport = [this](platform::UiServices&) {
+    g_ShowWavImport = [this](platform::UiServices&, const std::function<void()>&) {
         Doc().measures.push_back({"a.wav", "2024/06/01 09:00:00", "", "condition a"});
         Doc().measures.push_back({"b.wav", "2024/06/01 10:00:00", "", "condition b"});
     };

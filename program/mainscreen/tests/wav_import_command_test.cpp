@@ -1,6 +1,8 @@
 // The main screen's WAV import command: the dialog, then the save and the list.
 #include "mainscreen_fixture.h"
 
+#include "failing_flushes.h"
+
 namespace murtesk::testing {
 namespace {
 
@@ -18,7 +20,7 @@ protected:
     // The import adds these measurements.
     void ImportAdds(int n)
     {
-        g_ShowWavImport = [this, n](platform::UiServices&) {
+        g_ShowWavImport = [this, n](platform::UiServices&, const std::function<void()>&) {
             ++shown;
             for (int i = 0; i < n; ++i) {
                 Doc().measures.push_back(
@@ -49,7 +51,7 @@ TEST_F(WavImportCommand, NewMeasurementsAreSavedAndListed)
 TEST_F(WavImportCommand, AMeasurementStartingInTheSameSecondAsAnotherIsNamed)
 {
     StartWith("p.qvd", 2);
-    g_ShowWavImport = [this](platform::UiServices&) {
+    g_ShowWavImport = [this](platform::UiServices&, const std::function<void()>&) {
         Doc().measures.push_back({"rec2.wav", "2024/05/02 10:00:00", "again", "c"});
         Doc().measures.push_back({"other.wav", "2024/05/02 10:00:01", "a second later", "c"});
         Doc().measures.push_back({"rec2.wav", "2024/05/02 10:00:00", "once more", "c"});
@@ -141,6 +143,58 @@ TEST_F(WavImportCommand, ASaveThatFailsEndsTheMainScreen)
     ASSERT_TRUE(old.FileRead(project));
     EXPECT_EQ(old.measures.size(), 1u) << "the old project file stays whole";
 }
+
+struct ImportSaveFailure {
+    const char* name;
+    bool afterRename;  // only the flush of the project's folder fails, after the new file took its name
+    const char* words;
+};
+
+class ImportSaveFails : public WavImportCommand, public ::testing::WithParamInterface<ImportSaveFailure> {};
+
+// Former bug: the import said "終了しました." before its save failed, and after "いいえ" nothing said what had
+// become of the new measurements or what to do. The failure now comes first, in the calculation screen's words.
+TEST_P(ImportSaveFails, TheFailureIsToldBeforeTheEndOfTheRunWithWhatToDo)
+{
+    const std::string project = StartWith("p.qvd", 1);
+    // The dialog's run: the measurement, its save, then the end of the run.
+    g_ShowWavImport = [this](platform::UiServices& u, const std::function<void()>& saveAdded) {
+        Doc().measures.push_back({"new.wav", "2024/06/01 09:00:00", "imported", "new condition"});
+        saveAdded();
+        u.MsgBox("終了しました.");
+    };
+    const std::string folder = fs::weakly_canonical(fs::path(project).parent_path()).string();
+    for (const auto answer : {platform::MsgAnswer::OK, platform::MsgAnswer::OK, platform::MsgAnswer::No,
+                              platform::MsgAnswer::OK, platform::MsgAnswer::OK}) {
+        ui.AnswerNext(answer);
+    }
+    {
+        platform::testing::FailingFlushes failing(
+            [&](const std::string& path) { return GetParam().afterRename && path == folder; });
+        FailWrites(!GetParam().afterRename);
+        Main().mnuFileWaveOpen_Click();
+        FailWrites(false);
+    }
+    EXPECT_EQ(ui.MessageTexts(),
+              (std::vector<std::string>{"データ保存に失敗しました．", "保存できなくなりました.終了します.", "終了しますか？",
+                                        GetParam().words, "終了しました."}));
+    EXPECT_FALSE(ui.Ended());
+    ASSERT_EQ(Main().ListView1.Rows.size(), 2u);
+    FakeDocument saved("");
+    ASSERT_TRUE(saved.FileRead(project));
+    EXPECT_EQ(saved.measures.size(), GetParam().afterRename ? 2u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, ImportSaveFails,
+    ::testing::Values(ImportSaveFailure{"DiskFull", false,
+                                        "変更はまだ保存されていません．\r\nディスクの空き容量が足りません．"
+                                        "空きを作ってから演算画面で「戻る」を押すと，もう一度保存します．"},
+                      ImportSaveFailure{"FolderNotFlushed", true,
+                                        "変更はプロジェクトファイルに入りましたが，まだディスクに届いていないかもしれません．"
+                                        "\r\nディスクに書き込めませんでした．"
+                                        "ディスクを確かめてから演算画面で「戻る」を押すと，もう一度書き込みます．"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace murtesk::testing
