@@ -319,39 +319,59 @@ bool MediaSource::SeekBefore(Ticks position) {
 }
 
 Ticks MediaSource::KeyframeShown(std::size_t key, Ticks position) {
-    const AVPacket& keyframe = *pending_[key];
-    if (keyframe.pts != AV_NOPTS_VALUE) return ToTicks(keyframe.pts, videoTimeBase_);
-    const Ticks order = Order(keyframe);
-    if (videoDelay_ <= 0 || position - order >= kMaxReorderDelay * frameDuration_) return order;
+    const std::int64_t place = pending_[key]->pos;
+    if (const auto known = keyframesShown_.find(place); place >= 0 && known != keyframesShown_.end()) {
+        if (known->second.exact || position < known->second.time) return known->second.time;
+    }
     // One thread: a decoder of frame threads lets its first picture out only once each thread has a packet.
     if (!keyDecoder_ && !(keyDecoder_ = OpenDecoder(videoIndex_, 1))) return kNoTime;
     FramePtr picture(av_frame_alloc());
     if (!picture) return kNoTime;
     AVCodecContext* decoder = keyDecoder_.get();
     std::int64_t lastDts = AV_NOPTS_VALUE;
-    auto firstShown = [&]() -> Ticks {
-        int sent = 0;
-        for (std::size_t i = key; sent < kEndReach; ++i) {
+    KeyframeTime found;
+    auto firstShown = [&]() -> bool {
+        int past = 0;  // packets sent that are decoded after the target
+        std::int64_t bytes = 0;
+        for (std::size_t i = key; bytes < kProbeBytes; ++i) {
             if (i == pending_.size()) {
                 const int read = ReadAhead(1);
                 if (read == AVERROR_EOF) break;
-                if (read < 0) return kNoTime;
+                if (read < 0) return false;
             }
             const AVPacket& packet = *pending_[i];
             if (packet.stream_index != videoIndex_) continue;
-            ++sent;
+            bytes += packet.size;
             if (avcodec_send_packet(decoder, &packet) < 0) continue;  // a damaged packet is skipped
             if (packet.dts != AV_NOPTS_VALUE) lastDts = packet.dts;
-            if (avcodec_receive_frame(decoder, picture.get()) >= 0) return PictureTime(*picture, *decoder, lastDts);
+            if (avcodec_receive_frame(decoder, picture.get()) >= 0) {
+                found = {PictureTime(*picture, *decoder, lastDts), true};
+                return found.time != kNoTime;
+            }
+            // A picture is shown no earlier than it is decoded, and one the decoder holds back to reorder comes out
+            // within kMaxReorderDelay packets: when that many more after the target give none, the decoder drops what
+            // it holds (a refresh not yet complete) and its first picture is shown after the target.
+            const Ticks order = Order(packet);
+            if (order != kNoTime && order > position && ++past > kMaxReorderDelay) {
+                found = {order, false};
+                return true;
+            }
         }
-        // The end of the file (or of the reach): what the decoder holds comes out as it drains.
-        if (avcodec_send_packet(decoder, nullptr) >= 0 && avcodec_receive_frame(decoder, picture.get()) >= 0)
-            return PictureTime(*picture, *decoder, lastDts);
-        return kNoTime;
+        // The end of the file: what the decoder holds comes out as it drains; when nothing does, no target can be
+        // shown from this keyframe.
+        if (bytes >= kProbeBytes || avcodec_send_packet(decoder, nullptr) < 0) return false;
+        found = {kNoStop, true};
+        if (avcodec_receive_frame(decoder, picture.get()) >= 0) found.time = PictureTime(*picture, *decoder, lastDts);
+        return found.time != kNoTime;
     };
-    const Ticks shown = firstShown();
+    const bool told = firstShown();
     avcodec_flush_buffers(decoder);  // lets its pictures go until the next seek
-    return shown;
+    if (!told) return kNoTime;
+    if (place >= 0) {
+        if (keyframesShown_.size() >= kKeyframesKept) keyframesShown_.clear();
+        keyframesShown_[place] = found;
+    }
+    return found.time;
 }
 
 int MediaSource::ReadPacket(AVPacket* packet) {

@@ -14,6 +14,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ffmpeg_ptr.h"
@@ -56,10 +57,12 @@ public:
     // keyframe is reached before the target, or a keyframe shown after the target, or one that the file's end follows
     // within kEndReach video packets, sends the seek back before the landing (not from the file's first keyframe),
     // at most kSeekAttempts times; a landing that was no keyframe sends the next one twice as far back. The decoding
-    // starts at the keyframe reached: the video packets before it, which it cannot decode, are dropped. A keyframe
-    // without a presentation time (decoding times only, as AVI, or a program stream's) is shown after its leading
-    // pictures, if any, which come after it with times from its own on: when it is shown is found by decoding from
-    // it (KeyframeShown). The packets read for this come first from ReadPacket.
+    // starts at the keyframe reached: the video packets before it, which it cannot decode, are dropped. A keyframe is
+    // judged by the first picture a decoder started there actually gives out (KeyframeShown), never by its flag and
+    // time alone: a recovery point of periodic intra refresh is flagged as a keyframe, but its first picture comes
+    // once the refresh has swept the picture; a keyframe without a presentation time (decoding times only, as AVI,
+    // or a program stream's) is shown after its leading pictures, if any. The packets read for this come first from
+    // ReadPacket.
     bool SeekBefore(Ticks position);
     // The next packet of the file (as av_read_frame), those read by SeekBefore first.
     int ReadPacket(AVPacket* packet);
@@ -144,12 +147,15 @@ private:
     void DropVideoBefore(std::size_t key);
     // A packet's place in the file: its decoding time, else its presentation time (media time).
     Ticks Order(const AVPacket& packet) const;
-    // When the keyframe pending_[key] is shown, or kNoTime when that cannot be told: its presentation time, else
-    // (decoding times only) its decoding time when no picture is shown out of its coded order, else when a target
-    // `position` at least kMaxReorderDelay picture periods after it cannot be one of its leading pictures; else the
-    // time of the first picture a decoder started there gives out (the keyframe's: the leading pictures, which
-    // refer to the group before, are dropped), from the packets read after it (more are read as needed, at most
-    // kEndReach video packets).
+    // When the first picture a decoder started at the keyframe pending_[key] gives out is shown, or kNoTime when that
+    // cannot be told. That is the keyframe's own time for most, but the leading pictures of an open group (shown
+    // before it, referring to the group before) are dropped, and a recovery point of periodic intra refresh, which
+    // demuxers flag as a keyframe like any other, gives out no picture until the refresh has swept the whole
+    // picture: the flag and the packet's time tell neither. So a decoder of the source's own is started there, on
+    // the packets read after it (more are read as needed, at most kProbeBytes); when kMaxReorderDelay video packets
+    // decoded after `position` give no picture, the answer is a time after `position` (the last one's). What was
+    // found is kept for the keyframe (by its place in the file), so a step back into the same group decodes nothing
+    // for it again.
     Ticks KeyframeShown(std::size_t key, Ticks position);
 
     std::string url_;
@@ -160,6 +166,12 @@ private:
     CodecContextPtr videoDecoder_;
     CodecContextPtr audioDecoder_;
     CodecContextPtr keyDecoder_;  // KeyframeShown's, opened at its first need
+    struct KeyframeTime {
+        Ticks time = kNoTime;
+        bool exact = false;  // else: its first picture is shown after `time`
+    };
+    static constexpr std::size_t kKeyframesKept = 4096;
+    std::unordered_map<std::int64_t, KeyframeTime> keyframesShown_;  // by the keyframe's place in the file
     std::deque<PacketPtr> probed_;
     std::deque<PacketPtr> pending_;  // read by SeekBefore, not yet passed on
     Ticks firstKeyOrder_ = kNoTime;  // Order of the file's first video keyframe

@@ -246,9 +246,10 @@ TEST(AviToBmp, WritesTheFrameAtThePositionAsTheConverterDoes) {
 class CapturedPictures : public ::testing::TestWithParam<testing::ReorderedClip> {};
 
 // Pictures coded out of their shown order (open groups, whose leading pictures come after their keyframe in the
-// file and cannot be made from it; B pictures in a file of decoding times only) or in a container without an index
-// (transport and program streams, whose seeks land anywhere in a group), the last keyframe two pictures before the
-// end: each picture is captured as itself.
+// file and cannot be made from it; B pictures in a file of decoding times only), in a container without an index
+// (transport and program streams, whose seeks land anywhere in a group) or with periodic intra refresh (keyframes
+// whose first picture comes 8 pictures later), the last keyframe two pictures before the end: each picture is
+// captured as itself from its first millisecond, and the one before it just before that.
 TEST_P(CapturedPictures, EveryPictureIsCapturedAsItself) {
     const testing::ReorderedClip& c = GetParam();
     const std::string clip = c.make(Clips(), c.label);
@@ -256,15 +257,23 @@ TEST_P(CapturedPictures, EveryPictureIsCapturedAsItself) {
     ASSERT_EQ(c.look(clip), c.expected);
     const std::string bmp = Clips().file(std::string(c.label) + ".bmp");
     for (std::int32_t frame = 0; frame < 50; ++frame) {
-        ASSERT_TRUE(CaptureFrame(clip, bmp, (frame * 1000 + 29) / 30));
-        EXPECT_EQ(BmpFrameNumber(Bytes(bmp)), frame);
+        const std::int32_t first = (frame * 1000 + 29) / 30;
+        ASSERT_TRUE(CaptureFrame(clip, bmp, first)) << "at " << first << " ms";
+        EXPECT_EQ(BmpFrameNumber(Bytes(bmp)), frame) << "at " << first << " ms";
+        if (frame == 0) continue;
+        // Before the millisecond a container of milliseconds (MKV) rounds the picture's start to.
+        const std::int32_t before = frame * 1000 / 30 - 1;
+        ASSERT_TRUE(CaptureFrame(clip, bmp, before)) << "at " << before << " ms";
+        EXPECT_EQ(BmpFrameNumber(Bytes(bmp)), frame - 1) << "at " << before << " ms";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Clips, CapturedPictures,
                          ::testing::Values(testing::kOpenGroupsMp4, testing::kBPicturesAvi, testing::kOpenGroupsAvi,
                                            testing::kClosedGroupsTs, testing::kOpenGroupsM2ts,
-                                           testing::kMpeg2ProgramStream),
+                                           testing::kMpeg2ProgramStream, testing::kIntraRefreshTs,
+                                           testing::kIntraRefreshMp4, testing::kIntraRefreshMov,
+                                           testing::kIntraRefreshMkv, testing::kIntraRefreshAvi),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST(GetVideoWithHeight, ReadsTheNativeSize) {

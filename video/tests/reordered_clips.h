@@ -1,6 +1,6 @@
-// Clips the ffmpeg program codes from numbered clips with pictures out of their shown order or in containers without
-// an index, for the tests of seeking and capturing (open groups in MP4, B pictures in AVI, transport and program
-// streams), and looks at their structure.
+// Clips the ffmpeg program codes from numbered clips with pictures out of their shown order, in containers without
+// an index or with periodic intra refresh, for the tests of seeking and capturing (open groups in MP4, B pictures in
+// AVI, transport and program streams, recovery points flagged as keyframes), and looks at their structure.
 #pragma once
 
 #include <cstdlib>
@@ -150,6 +150,40 @@ inline int LeadingPictures(const std::string& path) {
     return leading;
 }
 
+// How many keyframes after the first a decoder started at gives out its first picture from only after more than two
+// packets, or not at all: a recovery point of periodic intra refresh, which the demuxer flags as a keyframe, yields
+// no picture until the refresh has swept the whole picture.
+inline int LateKeyframes(const std::string& path) {
+    int video = -1;
+    FormatContextPtr format;
+    const std::vector<PacketPtr> packets = VideoPackets(path, video, format);
+    if (packets.empty()) return -1;
+    const AVCodecParameters* parameters = format->streams[video]->codecpar;
+    const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
+    FramePtr frame(av_frame_alloc());
+    int late = 0;
+    bool first = true;
+    for (std::size_t key = 0; key < packets.size(); ++key) {
+        if (!(packets[key]->flags & AV_PKT_FLAG_KEY)) continue;
+        if (first) {
+            first = false;
+            continue;
+        }
+        CodecContextPtr decoder(avcodec_alloc_context3(codec));
+        if (!decoder || !frame || avcodec_parameters_to_context(decoder.get(), parameters) < 0) return -1;
+        decoder->thread_count = 1;
+        if (avcodec_open2(decoder.get(), codec, nullptr) < 0) return -1;
+        std::size_t sent = 0;
+        bool shown = false;
+        for (std::size_t i = key; i < packets.size() && !shown && sent <= 2; ++i, ++sent) {
+            if (avcodec_send_packet(decoder.get(), packets[i].get()) < 0) return -1;
+            shown = avcodec_receive_frame(decoder.get(), frame.get()) >= 0;
+        }
+        late += !shown;
+    }
+    return late;
+}
+
 // Clips of 50 numbered pictures (30 a second) coded out of their shown order or in a container without an index, the
 // last keyframe (48) two pictures before the end, each with a look at the structure that makes it one.
 struct ReorderedClip {
@@ -226,5 +260,37 @@ inline const ReorderedClip kMpeg2ProgramStream{
                          "-c:v mpeg2video -g 12 -bf 2 -c:a mp2 -packetsize 256");
     },
     DroppedLeadingPictures, 6};
+
+// H.264 with periodic intra refresh, as low-latency coders and cameras write it: one IDR picture, then a recovery point
+// every 12 pictures (12, 24, 36, 48), flagged as a keyframe, from which the refresh sweeps the picture over the next
+// 12. Coded by the ffmpeg program into a transport stream, and copied from it into `extension`'s container.
+inline std::string IntraRefreshClip(ClipFolder& clips, const std::string& name, const std::string& extension) {
+    const std::string ts =
+        CodedClip(clips, name + "-refresh.ts", FiftyNumbered(clips, samples::VideoContainer::H264AacMp4),
+                  "-c:v libx264 -preset fast -x264-params intra-refresh=1:keyint=12:bframes=0:scenecut=0 -c:a aac "
+                  "-f mpegts");
+    if (ts.empty() || extension == ".ts") return ts;
+    const std::string clip = clips.file(name + extension);
+    const std::string command =
+        "ffmpeg -nostdin -v error -y -i '" + ts + "' -map 0 -c copy '" + clip + "' 2>/dev/null";
+    return std::system(command.c_str()) == 0 ? clip : std::string();
+}
+
+inline const ReorderedClip kIntraRefreshTs{
+    "IntraRefreshTs", [](ClipFolder& clips, const std::string& name) { return IntraRefreshClip(clips, name, ".ts"); },
+    LateKeyframes, 4};
+inline const ReorderedClip kIntraRefreshMp4{
+    "IntraRefreshMp4", [](ClipFolder& clips, const std::string& name) { return IntraRefreshClip(clips, name, ".mp4"); },
+    LateKeyframes, 4};
+inline const ReorderedClip kIntraRefreshMov{
+    "IntraRefreshMov", [](ClipFolder& clips, const std::string& name) { return IntraRefreshClip(clips, name, ".mov"); },
+    LateKeyframes, 4};
+inline const ReorderedClip kIntraRefreshMkv{
+    "IntraRefreshMkv", [](ClipFolder& clips, const std::string& name) { return IntraRefreshClip(clips, name, ".mkv"); },
+    LateKeyframes, 4};
+// In AVI, which keeps decoding times only.
+inline const ReorderedClip kIntraRefreshAvi{
+    "IntraRefreshAvi", [](ClipFolder& clips, const std::string& name) { return IntraRefreshClip(clips, name, ".avi"); },
+    LateKeyframes, 4};
 
 }  // namespace murtesk::video::testing
