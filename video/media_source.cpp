@@ -27,8 +27,26 @@ std::unique_ptr<MediaSource> MediaSource::Open(const std::string& path, const st
     struct stat status {};
     if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
     std::unique_ptr<MediaSource> source(new MediaSource("file:" + path, interrupt));
-    if (!source->OpenFormat() || !source->ChooseStreams() || !source->Probe()) return nullptr;
+    if (!source->OpenFormat() || !source->ChooseStreams() || !source->FollowClock() || !source->Probe()) return nullptr;
     return source;
+}
+
+bool MediaSource::FollowClock() {
+    if (!(format_->iformat->flags & AVFMT_TS_DISCONT)) return true;
+    // A file that cannot be read to its end plays on its own times, as far as it can be read.
+    if (!timeLine_.Scan(url_, interrupt_, *format_, videoIndex_, audioIndex_, framePeriod_))
+        return !interrupt_.load(std::memory_order_relaxed);
+    if (timeLine_.restarts() == 0) return true;
+    const std::int64_t end = timeLine_.End(kTicksBase);
+    if (end != AV_NOPTS_VALUE) duration_ = end - av_rescale_q(origin_, originBase_, kTicksBase);
+    seekable_ = duration_ > 0;
+    return true;
+}
+
+int MediaSource::ReadFromFile(AVPacket* packet) {
+    const int read = av_read_frame(format_.get(), packet);
+    if (read >= 0) timeLine_.Restamp(*packet);
+    return read;
 }
 
 bool MediaSource::OpenFormat() {
@@ -141,7 +159,7 @@ bool MediaSource::Probe() {
     };
     std::int64_t bytes = 0;
     while ((needVideo || needAudio) && bytes < kProbeBytes) {
-        if (av_read_frame(format_.get(), packet.get()) < 0) {
+        if (ReadFromFile(packet.get()) < 0) {
             // The end of a short file: what the decoders still hold comes out when they drain.
             if (needVideo && decodes(videoDecoder_.get(), nullptr)) needVideo = false;
             if (needAudio && decodes(audioDecoder_.get(), nullptr)) needAudio = false;
@@ -186,6 +204,7 @@ void MediaSource::KeyframesAsShown() {
 
 bool MediaSource::Reopen() {
     format_.reset();
+    timeLine_.MovedTo(0);
     if (OpenFormat()) {
         const AVFormatContext* f = format_.get();
         auto same = [&](int index, AVCodecID codec, AVRational timeBase) {
@@ -206,6 +225,15 @@ MediaSource::Moved MediaSource::SeekTo(Ticks position) {
     // before a keyframe would land on that keyframe, after the target.
     const int index = videoIndex_ >= 0 ? videoIndex_ : audioIndex_;
     const std::int64_t ts = ToStreamTimestamp(position, videoIndex_ >= 0 ? videoTimeBase_ : audioTimeBase_);
+    if (timeLine_.restarts() > 0) {
+        // The container's seek by time would land in whichever recording has that time: by place on the time line.
+        const std::int64_t place = timeLine_.PlaceBefore(ts);
+        if (av_seek_frame(format_.get(), -1, place, AVSEEK_FLAG_BYTE) >= 0) {
+            timeLine_.MovedTo(place);
+            return Moved::ToKeyframe;
+        }
+        return Reopen() ? Moved::ToStart : Moved::Failed;
+    }
     if (avformat_seek_file(format_.get(), index, INT64_MIN, ts, ts, 0) >= 0) return Moved::ToKeyframe;
     if (av_seek_frame(format_.get(), index, ts, AVSEEK_FLAG_BACKWARD) >= 0) return Moved::ToKeyframe;
     return Reopen() ? Moved::ToStart : Moved::Failed;
@@ -216,7 +244,7 @@ int MediaSource::ReadAhead(int videoPackets) {
     while (videoPackets > 0) {
         PacketPtr packet(bytes < kProbeBytes ? av_packet_alloc() : nullptr);
         if (!packet) return AVERROR(ENOMEM);
-        if (const int read = av_read_frame(format_.get(), packet.get()); read < 0) return read;
+        if (const int read = ReadFromFile(packet.get()); read < 0) return read;
         const int index = packet->stream_index;
         if (index != videoIndex_ && index != audioIndex_) continue;
         bytes += packet->size;
@@ -246,7 +274,13 @@ MediaSource::Landing MediaSource::ReadToKeyframe(Ticks position) {
         const AVPacket& packet = *pending_[at];
         bytes += packet.size;
         const Ticks order = Order(packet);
-        if (order == kNoTime) return landing;
+        if (order == kNoTime) {
+            // A packet the reader could not time (after a seek by place, those before the first one whose time it
+            // counts on from) is passed over; a keyframe of no time can be judged by nothing: the seek goes back.
+            if (!(packet.flags & AV_PKT_FLAG_KEY)) continue;
+            landing.unfit = landing.order != kNoTime;
+            return landing;
+        }
         if (landing.order == kNoTime) {
             landing.order = order;
             landing.atKeyframe = (packet.flags & AV_PKT_FLAG_KEY) != 0;
@@ -330,6 +364,11 @@ Ticks MediaSource::KeyframeShown(std::size_t key, Ticks position) {
     AVCodecContext* decoder = keyDecoder_.get();
     std::int64_t lastDts = AV_NOPTS_VALUE;
     KeyframeTime found;
+    // A first picture of no time places no target: it is taken to be shown after any.
+    auto shown = [&] {
+        const Ticks time = PictureTime(*picture, *decoder, lastDts);
+        return KeyframeTime{time != kNoTime ? time : kNoStop, true};
+    };
     auto firstShown = [&]() -> bool {
         int past = 0;  // packets sent that are decoded after the target
         std::int64_t bytes = 0;
@@ -345,8 +384,8 @@ Ticks MediaSource::KeyframeShown(std::size_t key, Ticks position) {
             if (avcodec_send_packet(decoder, &packet) < 0) continue;  // a damaged packet is skipped
             if (packet.dts != AV_NOPTS_VALUE) lastDts = packet.dts;
             if (avcodec_receive_frame(decoder, picture.get()) >= 0) {
-                found = {PictureTime(*picture, *decoder, lastDts), true};
-                return found.time != kNoTime;
+                found = shown();
+                return true;
             }
             // A picture is shown no earlier than it is decoded, and one the decoder holds back to reorder comes out
             // within kMaxReorderDelay packets: when that many more after the target give none, the decoder drops what
@@ -360,9 +399,8 @@ Ticks MediaSource::KeyframeShown(std::size_t key, Ticks position) {
         // The end of the file: what the decoder holds comes out as it drains; when nothing does, no target can be
         // shown from this keyframe.
         if (bytes >= kProbeBytes || avcodec_send_packet(decoder, nullptr) < 0) return false;
-        found = {kNoStop, true};
-        if (avcodec_receive_frame(decoder, picture.get()) >= 0) found.time = PictureTime(*picture, *decoder, lastDts);
-        return found.time != kNoTime;
+        found = avcodec_receive_frame(decoder, picture.get()) >= 0 ? shown() : KeyframeTime{kNoStop, true};
+        return true;
     };
     const bool told = firstShown();
     avcodec_flush_buffers(decoder);  // lets its pictures go until the next seek
@@ -381,7 +419,7 @@ int MediaSource::ReadPacket(AVPacket* packet) {
         return 0;
     }
     if (!format_) return AVERROR(EINVAL);
-    return av_read_frame(format_.get(), packet);
+    return ReadFromFile(packet);
 }
 
 AVStream* MediaSource::videoStream() const {

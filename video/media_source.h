@@ -4,7 +4,9 @@
 //   - for each chosen stream a decoder that opens, and a first frame that decodes from the first packets
 //     (damaged packets are skipped on the way; at most kProbeBytes of the file are read for it).
 // The packets read while proving it are kept and decoded again by the playing threads, so the file is read from
-// its start only once.
+// its start only once. A container whose times may jump (transport and program streams) is first read whole for the
+// places where its clock restarts (time_line.h): a file of recordings joined end to end is played on one time line in
+// file order, every packet read moved onto it.
 //
 // Only the file protocol is allowed, also for files a container refers to; the name is used whole, prefixed
 // with "file:" so that no part of it is taken for a protocol.
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "ffmpeg_ptr.h"
+#include "time_line.h"
 
 namespace murtesk::video {
 
@@ -84,7 +87,7 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
-    // The duration, or -1 when the file does not say.
+    // The duration (to the end of the time line of a file whose clock restarts), or -1 when the file does not say.
     Ticks duration() const { return duration_; }
     bool seekable() const { return seekable_; }
     // One frame's duration by the stream's frame rate (40 ms when it says none).
@@ -125,6 +128,13 @@ private:
     bool ChooseStreams();
     CodecContextPtr OpenDecoder(int index, int threads = kVideoCodecThreads) const;
     bool Probe();
+    // A container whose times may jump is read once whole for the places where its clock restarts; a file with
+    // such places is played on one time line (time_line.h): its packets' times moved onto it, its duration its
+    // end there, and its seeks made by place. A file that cannot be read to its end keeps its own times. False when
+    // the interrupt was raised.
+    bool FollowClock();
+    // The next packet of the file, on the time line.
+    int ReadFromFile(AVPacket* packet);
     void KeyframesAsShown();
     enum class Moved { Failed, ToKeyframe, ToStart };
     Moved SeekTo(Ticks position);
@@ -141,7 +151,9 @@ private:
         bool unfit = false;  // no keyframe comes before a packet decoded after the target, nor before the end
     };
     // Reads the video packets (with the sound's between them) up to the first keyframe, or up to the first packet
-    // decoded after `position` (a keyframe after it is shown after it), or the end; at most kProbeBytes.
+    // decoded after `position` (a keyframe after it is shown after it), or the end; at most kProbeBytes. A packet the
+    // reader gives no time (after a seek by place, until a packet with its times restarts its count) is passed
+    // over, and a keyframe of no time after a landing with one is unfit: nothing tells when it is shown.
     Landing ReadToKeyframe(Ticks position);
     // Lets go of the video packets read before pending_[key].
     void DropVideoBefore(std::size_t key);
@@ -153,9 +165,9 @@ private:
     // demuxers flag as a keyframe like any other, gives out no picture until the refresh has swept the whole
     // picture: the flag and the packet's time tell neither. So a decoder of the source's own is started there, on
     // the packets read after it (more are read as needed, at most kProbeBytes); when kMaxReorderDelay video packets
-    // decoded after `position` give no picture, the answer is a time after `position` (the last one's). What was
-    // found is kept for the keyframe (by its place in the file), so a step back into the same group decodes nothing
-    // for it again.
+    // decoded after `position` give no picture, the answer is a time after `position` (the last one's); when the
+    // first picture has no time, or none comes before the end, kNoStop. What was found is kept for the keyframe (by
+    // its place in the file), so a step back into the same group decodes nothing for it again.
     Ticks KeyframeShown(std::size_t key, Ticks position);
 
     std::string url_;
@@ -191,6 +203,7 @@ private:
     int videoDelay_ = 0;  // the video stream's reordering delay in pictures, as the container states it
     std::int64_t origin_ = 0;  // the file's start time, in originBase_
     AVRational originBase_{1, AV_TIME_BASE};
+    TimeLine timeLine_;
     std::vector<Ticks> keyframes_;
     std::int64_t firstKeyframeStamp_ = AV_NOPTS_VALUE;  // the index's first keyframe, in the stream's time base
 };

@@ -40,7 +40,7 @@ std::int32_t CountPictures(const std::string& video, std::int32_t most) {
         if (count >= most) break;
         decode(*probed);
     }
-    while (count < most && av_read_frame(source->format(), packet.get()) >= 0) {
+    while (count < most && source->ReadPacket(packet.get()) >= 0) {
         decode(*packet);
         av_packet_unref(packet.get());
     }

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
@@ -48,6 +50,29 @@ inline samples::VideoClipOptions SmallClip(samples::VideoContainer container, do
     o.seconds = seconds;
     o.x264Preset = "fast";
     return o;
+}
+
+// Two recordings joined end to end, as users join camera files (cat, or copy /b): the first `split` pictures of the
+// numbered clip `source` and the rest, each coded by the ffmpeg program with `options` into a file of its own whose
+// clock starts anew (at 1.4 s in a transport stream, as cameras and the ffmpeg program write them), with a sound of its
+// own 0.1 s after its pictures. On one time line in file order every picture shows at its number's time. Empty when
+// the ffmpeg program is not available.
+inline std::string JoinedClip(ClipFolder& clips, const std::string& name, const std::string& source, int split,
+                              const std::string& options) {
+    const std::string clip = clips.file(name);
+    std::string joined;
+    for (const std::string& pictures :
+         {"trim=end_frame=" + std::to_string(split), "trim=start_frame=" + std::to_string(split)}) {
+        const std::string part = clips.file(name + "-" + std::to_string(joined.empty() ? 1 : 2));
+        const std::string command = "ffmpeg -nostdin -v error -y -i '" + source +
+                                    "' -itsoffset 0.1 -f lavfi -i sine=d=0.8 -map 0:v -map 1:a -vf " + pictures +
+                                    ",setpts=PTS-STARTPTS " + options + " '" + part + "' 2>/dev/null";
+        if (std::system(command.c_str()) != 0) return {};
+        std::ifstream in(part, std::ios::binary);
+        joined.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::ofstream(clip, std::ios::binary).write(joined.data(), static_cast<std::streamsize>(joined.size()));
+    return clip;
 }
 
 // Threads of this process now (the player's and its decoders' included). A thread is started and joined first

@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
 class ExtractReordered : public ::testing::TestWithParam<testing::ReorderedClip> {};
 
 // A span from 334 ms (picture 10, before the keyframe 12 in the open groups) to 1334 ms: pictures 10 to 40, each
-// at its own time, of clips coded out of their shown order.
+// at its own time, of clips coded out of their shown order, and across the place where two recordings were joined.
 TEST_P(ExtractReordered, StartsAtThePictureOfItsStart) {
     const testing::ReorderedClip& c = GetParam();
     const std::string clip = c.make(Clips(), std::string("cut-") + c.label);
@@ -209,7 +209,9 @@ TEST_P(ExtractReordered, StartsAtThePictureOfItsStart) {
     EXPECT_EQ(r.pictures, 31);
 }
 
-INSTANTIATE_TEST_SUITE_P(Clips, ExtractReordered, ::testing::Values(testing::kBPicturesAvi, testing::kOpenGroupsAvi),
+INSTANTIATE_TEST_SUITE_P(Clips, ExtractReordered,
+                         ::testing::Values(testing::kBPicturesAvi, testing::kOpenGroupsAvi, testing::kJoinedTs,
+                                           testing::kJoinedProgramStream),
                          [](const auto& info) { return std::string(info.param.label); });
 
 // The frame number drawn in a 160 × 120 bitmap. Rows bottom-up: the blocks of the number lie in the top third,
@@ -273,7 +275,8 @@ INSTANTIATE_TEST_SUITE_P(Clips, CapturedPictures,
                                            testing::kClosedGroupsTs, testing::kOpenGroupsM2ts,
                                            testing::kMpeg2ProgramStream, testing::kIntraRefreshTs,
                                            testing::kIntraRefreshMp4, testing::kIntraRefreshMov,
-                                           testing::kIntraRefreshMkv, testing::kIntraRefreshAvi),
+                                           testing::kIntraRefreshMkv, testing::kIntraRefreshAvi, testing::kJoinedTs,
+                                           testing::kJoinedProgramStream),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST(GetVideoWithHeight, ReadsTheNativeSize) {

@@ -595,11 +595,13 @@ TEST_P(ReorderedPictures, EveryPictureShowsOnStepsAndSeeks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Clips, ReorderedPictures,
-                         ::testing::Combine(::testing::Values(testing::kOpenGroupsMp4, testing::kBPicturesAvi, testing::kOpenGroupsAvi,
-                                                                                testing::kClosedGroupsTs, testing::kOpenGroupsM2ts,
-                                                                                testing::kMpeg2ProgramStream, testing::kIntraRefreshTs,
-                                                                                testing::kIntraRefreshMp4, testing::kIntraRefreshMov,
-                                                                                testing::kIntraRefreshMkv, testing::kIntraRefreshAvi),
+                         ::testing::Combine(::testing::Values(testing::kOpenGroupsMp4, testing::kBPicturesAvi,
+                                                              testing::kOpenGroupsAvi, testing::kClosedGroupsTs,
+                                                              testing::kOpenGroupsM2ts, testing::kMpeg2ProgramStream,
+                                                              testing::kIntraRefreshTs, testing::kIntraRefreshMp4,
+                                                              testing::kIntraRefreshMov, testing::kIntraRefreshMkv,
+                                                              testing::kIntraRefreshAvi, testing::kJoinedTs,
+                                                              testing::kJoinedProgramStream),
                                             ::testing::Values(kBackStepBytes, std::size_t{0})),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).label) +

@@ -184,6 +184,21 @@ inline int LateKeyframes(const std::string& path) {
     return late;
 }
 
+// How many times the video's decoding times go back in file order: a clock that restarts.
+inline int ClockRestarts(const std::string& path) {
+    int video = -1;
+    FormatContextPtr format;
+    std::int64_t last = AV_NOPTS_VALUE;
+    int restarts = 0;
+    for (const PacketPtr& p : VideoPackets(path, video, format)) {
+        const std::int64_t t = p->dts != AV_NOPTS_VALUE ? p->dts : p->pts;
+        if (t == AV_NOPTS_VALUE) continue;
+        restarts += last != AV_NOPTS_VALUE && t < last;
+        last = t;
+    }
+    return restarts;
+}
+
 // Clips of 50 numbered pictures (30 a second) coded out of their shown order or in a container without an index, the
 // last keyframe (48) two pictures before the end, each with a look at the structure that makes it one.
 struct ReorderedClip {
@@ -292,5 +307,24 @@ inline const ReorderedClip kIntraRefreshMkv{
 inline const ReorderedClip kIntraRefreshAvi{
     "IntraRefreshAvi", [](ClipFolder& clips, const std::string& name) { return IntraRefreshClip(clips, name, ".avi"); },
     LateKeyframes, 4};
+
+// Recordings joined end to end (JoinedClip): pictures 0 to 24 and 25 to 49 of the fifty. H.264 (a keyframe every 12
+// pictures, no B pictures) with AC-3 sound in transport streams.
+inline const ReorderedClip kJoinedTs{
+    "JoinedTs",
+    [](ClipFolder& clips, const std::string& name) {
+        return JoinedClip(clips, name + ".ts", FiftyNumbered(clips, samples::VideoContainer::H264AacMp4), 25,
+                          "-c:v libx264 -preset fast -g 12 -bf 0 -x264-params scenecut=0 -c:a ac3 -f mpegts");
+    },
+    ClockRestarts, 1};
+
+// MPEG-2 with B pictures and MPEG audio in program streams, in packs of 256 bytes (see kMpeg2ProgramStream).
+inline const ReorderedClip kJoinedProgramStream{
+    "JoinedProgramStream",
+    [](ClipFolder& clips, const std::string& name) {
+        return JoinedClip(clips, name + ".mpg", FiftyNumbered(clips, samples::VideoContainer::H264AacMp4), 25,
+                          "-c:v mpeg2video -g 12 -bf 2 -c:a mp2 -f mpeg -packetsize 256");
+    },
+    ClockRestarts, 1};
 
 }  // namespace murtesk::video::testing

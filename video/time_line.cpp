@@ -1,0 +1,258 @@
+#include "time_line.h"
+
+#include <algorithm>
+
+namespace murtesk::video {
+
+namespace {
+
+int InterruptCallback(void* opaque) {
+    return static_cast<const std::atomic<bool>*>(opaque)->load(std::memory_order_relaxed) ? 1 : 0;
+}
+
+// The time a packet is read by: its decoding time, else its presentation time.
+std::int64_t ReadTime(const AVPacket& packet) { return packet.dts != AV_NOPTS_VALUE ? packet.dts : packet.pts; }
+
+}  // namespace
+
+bool TimeLine::Scan(const std::string& url, const std::atomic<bool>& interrupt, const AVFormatContext& opened,
+                    int video, int audio, AVRational framePeriod) {
+    *this = TimeLine();
+    AVFormatContext* raw = avformat_alloc_context();
+    if (!raw) return false;
+    // Packets as the container holds them: a parser would only split and time what the scan does not look at.
+    raw->flags |= AVFMT_FLAG_NOPARSE | AVFMT_FLAG_NOFILLIN;
+    raw->interrupt_callback = {InterruptCallback, const_cast<std::atomic<bool>*>(&interrupt)};
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const int opening = avformat_open_input(&raw, url.c_str(), nullptr, &options);  // frees raw on failure
+    av_dict_free(&options);
+    if (opening < 0) return false;
+    const FormatContextPtr format(raw);
+
+    for (auto [track, index] : {std::pair{&video_, video}, std::pair{&audio_, audio}}) {
+        if (index < 0) continue;
+        const AVStream* stream = opened.streams[index];
+        track->index = index;
+        track->id = stream->id;
+        track->timeBase = stream->time_base;
+        track->video = track == &video_;
+        if (track->video && framePeriod.num > 0) track->period = av_rescale_q(1, framePeriod, stream->time_base);
+    }
+    Track* seeks = video_.index >= 0 ? &video_ : &audio_;
+    // A reading by place times the packets that carry no time of their own by counting on from the last one that
+    // does; where pictures are shown out of their coded order only a reference picture's (which carries both of its
+    // times) starts the count right, so only those are places to seek to.
+    struct Seen {
+        std::int64_t place, time;
+        bool reference;
+    };
+    std::vector<Seen> places;
+    bool reordered = false;
+    const PacketPtr packet(av_packet_alloc());
+    if (!packet) return false;
+    int read = 0;
+    while ((read = av_read_frame(format.get(), packet.get())) >= 0) {
+        AVStream* stream = format->streams[packet->stream_index];
+        Track* track = nullptr;
+        for (Track* t : {&video_, &audio_})
+            if (t->index >= 0 && t->id == stream->id) track = t;
+        if (!track) {
+            stream->discard = AVDISCARD_ALL;  // not read again
+        } else if (av_cmp_q(stream->time_base, track->timeBase) != 0) {
+            *this = TimeLine();
+            return false;
+        } else {
+            Take(*track, *packet);
+            if (track == seeks && ReadTime(*packet) != AV_NOPTS_VALUE) {
+                const bool reference = packet->pts != AV_NOPTS_VALUE && packet->dts < packet->pts;
+                reordered = reordered || reference;
+                places.push_back({packet->pos, ReadTime(*packet), reference});
+            }
+        }
+        av_packet_unref(packet.get());
+    }
+    if (read != AVERROR_EOF) {
+        *this = TimeLine();
+        return false;
+    }
+    if (restarts() == 0) return true;
+    for (const Seen& seen : places)
+        if (seen.reference || !reordered) places_.emplace_back(seen.place, seen.time);
+    if (video_.period <= 0) video_.period = video_.shortestStep;
+    for (std::size_t k = 0; k + 1 < video_.parts.size(); ++k) {
+        Part& part = video_.parts[k];
+        if (!part.untimed) continue;
+        // From a place whose packet's time lies kTailSeconds before the last one the recording's packets carry.
+        const std::int64_t next = video_.parts[k + 1].place;
+        const std::int64_t back = part.last - av_rescale_q(kTailSeconds, {1, 1}, video_.timeBase);
+        std::int64_t from = part.place;
+        for (const auto& [place, time] : places_)
+            if (place >= part.place && place < next && time <= back) from = place;
+        const std::int64_t shown = LastShown(url, interrupt, opened, from, next);
+        if (shown != AV_NOPTS_VALUE) part.last = std::max(part.last, shown);
+    }
+    Place(video_);
+    Place(audio_);
+    // The seeks' places by their times on the time line, made never to go back (a picture decoded after another is
+    // not looked for before it).
+    std::int64_t latest = AV_NOPTS_VALUE;
+    for (auto& [place, time] : places_) {
+        time += PartAt(*seeks, place).shift;
+        latest = latest == AV_NOPTS_VALUE ? time : std::max(latest, time);
+        time = latest;
+    }
+    return true;
+}
+
+void TimeLine::Take(Track& track, const AVPacket& packet) {
+    const std::int64_t time = ReadTime(packet);
+    if (time == AV_NOPTS_VALUE) {
+        if (!track.parts.empty()) track.parts.back().untimed = true;
+        return;
+    }
+    const std::int64_t leap = av_rescale_q(kRestartLeap, {1, 1}, track.timeBase);
+    if (track.parts.empty() || time < track.previous || time - track.previous > leap) {
+        track.parts.push_back({packet.pos});
+        track.lastPts = AV_NOPTS_VALUE;
+        track.lastStep = 0;
+    }
+    track.previous = time;
+    Part& part = track.parts.back();
+    const std::int64_t shown = packet.pts != AV_NOPTS_VALUE ? packet.pts : time;
+    part.first = part.first == AV_NOPTS_VALUE ? shown : std::min(part.first, shown);
+    part.last = part.last == AV_NOPTS_VALUE ? shown : std::max(part.last, shown);
+    if (track.lastPts != AV_NOPTS_VALUE && shown > track.lastPts) {
+        track.lastStep = shown - track.lastPts;
+        track.shortestStep = track.shortestStep > 0 ? std::min(track.shortestStep, track.lastStep) : track.lastStep;
+    }
+    track.lastPts = shown;
+    track.sizeBefore = track.lastSize;
+    track.lastSize = packet.size;
+    if (track.video) return;
+    // A sound packet lasts its duration, else what the one before it lasted in proportion to their sizes.
+    std::int64_t lasts = packet.duration;
+    if (lasts <= 0 && track.lastStep > 0)
+        lasts = track.sizeBefore > 0 ? av_rescale(track.lastStep, packet.size, track.sizeBefore) : track.lastStep;
+    part.end = shown + std::max<std::int64_t>(lasts, 0);
+}
+
+std::int64_t TimeLine::LastShown(const std::string& url, const std::atomic<bool>& interrupt,
+                                 const AVFormatContext& opened, std::int64_t from, std::int64_t to) const {
+    AVFormatContext* raw = avformat_alloc_context();
+    if (!raw) return AV_NOPTS_VALUE;
+    raw->interrupt_callback = {InterruptCallback, const_cast<std::atomic<bool>*>(&interrupt)};
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const int opening = avformat_open_input(&raw, url.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (opening < 0) return AV_NOPTS_VALUE;
+    const FormatContextPtr format(raw);
+    const AVCodecParameters* parameters = opened.streams[video_.index]->codecpar;
+    const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
+    CodecContextPtr decoder(codec ? avcodec_alloc_context3(codec) : nullptr);
+    const PacketPtr packet(av_packet_alloc());
+    const FramePtr picture(av_frame_alloc());
+    if (!decoder || !packet || !picture || avcodec_parameters_to_context(decoder.get(), parameters) < 0)
+        return AV_NOPTS_VALUE;
+    decoder->pkt_timebase = video_.timeBase;
+    decoder->thread_count = 1;
+    if (avcodec_open2(decoder.get(), codec, nullptr) < 0 || av_seek_frame(format.get(), -1, from, AVSEEK_FLAG_BYTE) < 0)
+        return AV_NOPTS_VALUE;
+    std::int64_t last = AV_NOPTS_VALUE;
+    auto receive = [&] {
+        while (avcodec_receive_frame(decoder.get(), picture.get()) >= 0) {
+            // A picture without a time follows the one before it, as the player shows it.
+            const std::int64_t shown = picture->best_effort_timestamp;
+            if (shown != AV_NOPTS_VALUE) {
+                last = last == AV_NOPTS_VALUE ? shown : std::max(last, shown);
+            } else if (last != AV_NOPTS_VALUE) {
+                last += video_.period;
+            }
+            av_frame_unref(picture.get());
+        }
+    };
+    while (av_read_frame(format.get(), packet.get()) >= 0) {
+        const AVStream* stream = format->streams[packet->stream_index];
+        const bool ours = stream->id == video_.id && av_cmp_q(stream->time_base, video_.timeBase) == 0;
+        const bool within = packet->pos < 0 || packet->pos < to;
+        if (ours && within && avcodec_send_packet(decoder.get(), packet.get()) >= 0) receive();
+        av_packet_unref(packet.get());
+        if (ours && !within) break;
+    }
+    if (avcodec_send_packet(decoder.get(), nullptr) >= 0) receive();
+    return last;
+}
+
+void TimeLine::Place(Track& track) const {
+    // A recording's sound keeps its place against the recording's pictures: it moves with them when both streams
+    // restart alike, else it follows the sound before.
+    const bool withPictures = !track.video && track.parts.size() == video_.parts.size();
+    for (std::size_t k = 0; k < track.parts.size(); ++k) {
+        Part& part = track.parts[k];
+        if (track.video) part.end = part.last + track.period;
+        if (k == 0) continue;
+        const Part& before = track.parts[k - 1];
+        if (withPictures) {
+            part.shift = av_rescale_q(video_.parts[k].shift, video_.timeBase, track.timeBase);
+            continue;
+        }
+        // The first picture one period after the last one before it; the sound from where the sound before ended.
+        const std::int64_t follows = track.video ? before.last + track.period : before.end;
+        part.shift = follows + before.shift - part.first;
+    }
+}
+
+std::vector<std::int64_t> TimeLine::Shifts(bool sound, AVRational base) const {
+    const Track& track = sound ? audio_ : video_;
+    std::vector<std::int64_t> shifts;
+    for (std::size_t k = 1; k < track.parts.size(); ++k)
+        shifts.push_back(av_rescale_q(track.parts[k].shift, track.timeBase, base));
+    return shifts;
+}
+
+const TimeLine::Part& TimeLine::PartAt(const Track& track, std::int64_t place) const {
+    const auto after = std::upper_bound(track.parts.begin() + 1, track.parts.end(), place,
+                                        [](std::int64_t p, const Part& part) { return p < part.place; });
+    return *(after - 1);
+}
+
+int TimeLine::restarts() const {
+    int count = 0;
+    for (const Track* track : {&video_, &audio_}) count = std::max(count, static_cast<int>(track->parts.size()) - 1);
+    return count;
+}
+
+void TimeLine::Restamp(AVPacket& packet) {
+    for (Track* track : {&video_, &audio_}) {
+        if (track->index != packet.stream_index || track->parts.size() < 2) continue;
+        if (packet.pos >= 0) track->shift = PartAt(*track, packet.pos).shift;
+        if (packet.pts != AV_NOPTS_VALUE) packet.pts += track->shift;
+        if (packet.dts != AV_NOPTS_VALUE) packet.dts += track->shift;
+    }
+}
+
+void TimeLine::MovedTo(std::int64_t place) {
+    for (Track* track : {&video_, &audio_})
+        if (!track->parts.empty()) track->shift = PartAt(*track, place).shift;
+}
+
+std::int64_t TimeLine::PlaceBefore(std::int64_t stamp) const {
+    if (places_.empty()) return 0;
+    const auto after = std::upper_bound(places_.begin(), places_.end(), stamp,
+                                        [](std::int64_t s, const auto& entry) { return s < entry.second; });
+    return after == places_.begin() ? places_.front().first : (after - 1)->first;
+}
+
+std::int64_t TimeLine::End(AVRational base) const {
+    std::int64_t end = AV_NOPTS_VALUE;
+    for (const Track* track : {&video_, &audio_}) {
+        if (track->parts.empty() || track->parts.back().end == AV_NOPTS_VALUE) continue;
+        const Part& last = track->parts.back();
+        const std::int64_t at = av_rescale_q(last.end + last.shift, track->timeBase, base);
+        end = end == AV_NOPTS_VALUE ? at : std::max(end, at);
+    }
+    return end;
+}
+
+}  // namespace murtesk::video

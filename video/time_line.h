@@ -1,0 +1,107 @@
+// One time line for a file whose clock restarts: recordings joined end to end (cat, copy /b), as users join camera
+// files, in a container whose times may jump (MPEG transport and program streams, AVFMT_TS_DISCONT). Each recording
+// keeps its own clock (cameras and the ffmpeg program start theirs at 1.4 s), so times alone place no picture: the
+// container's seek by time lands in whichever recording has that time, and its length is the span from the first
+// time to the last whatever lies between.
+//
+// Such a file is shown on one time line in file order, as the ffmpeg program's decoding puts it when it finds a
+// discontinuity, and as the video assignment's converter is told to put it (video_converter.h, on the same rules):
+//   - a stream's clock restarts where its time (the decoding time, else the presentation time) goes back from its
+//     packet before in file order, or on by more than kRestartLeap (the ffmpeg program's threshold);
+//   - the first picture a recording shows follows the last picture the one before showed by one picture period (by
+//     the stream's frame rate), and its sound moves with its pictures, so the two keep their places against each
+//     other (the sound has a gap or an overlap where one recording meets the next); where the sound's clock
+//     restarts otherwise than the pictures', the sound follows the sound before without a gap;
+//   - a packet belongs to the recording of its place in the file: each stream's restarts are places in the file,
+//     so the sound of a recording that its file interleaves with the pictures of the one before keeps its own.
+// The whole file is read once to find them (Scan), packet times only: no parsing, no decoding, about 1.5 GB a
+// second from the page cache. A file whose clock runs on keeps its own times and the container's seek.
+//
+// What the sound's last packet lasts is not written in an unparsed packet: it is taken from the one before it, in
+// proportion to their sizes (exact for sound of constant bit rate). Where some of a recording's video packets carry no
+// time (pictures that share a packet, as small ones do in program streams), its last picture's time is found by
+// decoding its last seconds (from kTailSeconds before the last time a packet carries), as a player reads them.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ffmpeg_ptr.h"
+
+namespace murtesk::video {
+
+// Stream time jumps forward larger than this are restarts too (seconds).
+inline constexpr std::int64_t kRestartLeap = 10;
+inline constexpr std::int64_t kTailSeconds = 2;
+
+class TimeLine {
+public:
+    // Reads the times of the chosen streams of the container `opened` (video and sound: their indices, -1 for none)
+    // from the file `url` to its end. `framePeriod` is one picture's period by the video's frame rate ({0, 1} when
+    // it states none: then the shortest step between two pictures of the recording). False when the file could not
+    // be read to its end or `interrupt` was raised; the time line then knows no restart.
+    bool Scan(const std::string& url, const std::atomic<bool>& interrupt, const AVFormatContext& opened, int video,
+              int audio, AVRational framePeriod);
+
+    // How many times a chosen stream's clock restarts in the file; 0 for a file whose clock runs on.
+    int restarts() const;
+    // Moves a packet of a chosen stream read from the file onto the time line by its place in the file; a packet
+    // whose place the reader does not tell (a picture that starts within another's packet) belongs to the recording
+    // of the stream's packet before it.
+    void Restamp(AVPacket& packet);
+    // The reading goes on from `place` (a seek by place, or the file's start).
+    void MovedTo(std::int64_t place);
+    // The place in the file from which the stream the seeks go by (the video, else the sound) is read to reach the
+    // time `stamp` on the time line (in its time base): that of its last packet at or before it, else its first.
+    std::int64_t PlaceBefore(std::int64_t stamp) const;
+    // Where the chosen streams end on the time line (the latest end of either), in `base`; AV_NOPTS_VALUE when
+    // neither has a time.
+    std::int64_t End(AVRational base) const;
+    // For each restart of the video's (or the sound's) clock in file order, in `base`: what moves the times of the
+    // recording that starts there onto the time line (its times there are its own plus this).
+    std::vector<std::int64_t> Shifts(bool sound, AVRational base) const;
+
+private:
+    // One recording of a stream: where its first packet lies in the file, and what moves its times onto the time line.
+    struct Part {
+        std::int64_t place = 0;
+        std::int64_t shift = 0;
+        std::int64_t first = AV_NOPTS_VALUE;  // its first shown time (the earliest presentation time), own clock
+        std::int64_t last = AV_NOPTS_VALUE;   // its last shown time, own clock
+        std::int64_t end = AV_NOPTS_VALUE;    // where it ends, own clock
+        bool untimed = false;                 // some of its video packets carry no time
+    };
+    struct Track {
+        int index = -1;
+        int id = 0;
+        AVRational timeBase{1, 1};
+        bool video = false;
+        std::vector<Part> parts;
+        // While scanning: the time of the packet before, the last packet's size and the step to it from the one
+        // before (sound), the shortest step between two pictures (video without a frame rate).
+        std::int64_t previous = AV_NOPTS_VALUE;
+        std::int64_t lastPts = AV_NOPTS_VALUE;
+        std::int64_t lastStep = 0;
+        int lastSize = 0;
+        int sizeBefore = 0;
+        std::int64_t shortestStep = 0;
+        std::int64_t period = 0;  // one picture in the time base (video)
+        std::int64_t shift = 0;   // of the packet read last
+    };
+    void Take(Track& track, const AVPacket& packet);
+    // The latest time a picture decoded from the packets of video_ at places from `from` to before `to` is shown
+    // at; AV_NOPTS_VALUE when none is.
+    std::int64_t LastShown(const std::string& url, const std::atomic<bool>& interrupt, const AVFormatContext& opened,
+                           std::int64_t from, std::int64_t to) const;
+    void Place(Track& track) const;
+    const Part& PartAt(const Track& track, std::int64_t place) const;
+
+    Track video_;
+    Track audio_;
+    // Of the stream the seeks go by: the place and the time (on the time line) of each packet with a time.
+    std::vector<std::pair<std::int64_t, std::int64_t>> places_;
+};
+
+}  // namespace murtesk::video
