@@ -1,6 +1,7 @@
 // The library's one-shot conversions, each complete within one call on the calling thread and silent: a frame
-// of a video as a bitmap file, a video's native size and how many pictures it shows, a span of a video as a new
-// AVI file, and an AVI file made of one bitmap and an optional WAV file. Files are written under a temporary name beside the target and
+// of a video as a bitmap file, a video's native size, how many pictures it shows and where its clock restarts, a
+// span of a video as a new AVI file, and an AVI file made of one bitmap and an optional WAV file. Files are written
+// under a temporary name beside the target and
 // renamed over it once complete (OutputFile): a failure leaves no partial file and an existing target as it was,
 // and what a killed call left beside the target goes with the next call for it.
 // Every reading ends at the span's end or the file's, so no call can hang on its input.
@@ -8,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace murtesk::video {
 
@@ -23,6 +25,12 @@ bool ReadVideoSize(const std::string& video, std::int32_t& width, std::int32_t& 
 // `most`: the reading ends at the picture that reaches it, else at the file's end, the sound read but not
 // decoded. 0 when it has no video that decodes or `most` is below 1.
 std::int32_t CountPictures(const std::string& video, std::int32_t most);
+
+// Where the clock of the video's pictures (or of its sound) restarts (recordings joined end to end in a transport or
+// program stream), which the player and the conversions show on one time line in file order (time_line.h): for each
+// restart in file order, what moves the times of the recording that starts there onto that time line, in
+// microseconds. Empty for a file whose clock runs on, and for one that cannot be played.
+std::vector<std::int64_t> ClockShifts(const std::string& video, bool sound);
 
 // A new AVI file of [startMs, endMs) of the source (limited to 0 .. its duration), with the source's chosen
 // streams and its times starting at 0: the first picture is the one showing at the start. The video is coded

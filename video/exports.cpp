@@ -2,7 +2,10 @@
 // exception into the export's answer without a player, so nothing is thrown across the boundary.
 #include "kinemo.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "conversions.h"
 #include "play_avi.h"
@@ -151,6 +154,15 @@ MURTESK_KINEMO_API int32_t GetVideoWithHeight(const char* video, int32_t* width,
 
 MURTESK_KINEMO_API int32_t GetVideoPictureCount(const char* video, int32_t most) {
     return guarded(0, [&] { return !Player() && video ? murtesk::video::CountPictures(video, most) : 0; });
+}
+
+MURTESK_KINEMO_API int32_t GetVideoClockRestarts(const char* video, int32_t sound, int64_t* shifts, int32_t most) {
+    return guarded(0, [&] {
+        if (Player() || !video || (shifts && most < 0)) return 0;
+        const std::vector<std::int64_t> found = murtesk::video::ClockShifts(video, sound != 0);
+        if (shifts) std::copy_n(found.begin(), std::min<std::size_t>(found.size(), most), shifts);
+        return static_cast<std::int32_t>(std::min<std::size_t>(found.size(), INT32_MAX));
+    });
 }
 
 MURTESK_KINEMO_API int32_t ExtractAvi(const char* source, const char* target, int32_t startMs, int32_t endMs) {

@@ -1,4 +1,4 @@
-// CountPictures (conversions.h).
+// CountPictures and ClockShifts (conversions.h).
 //
 // The file is read once from its start, as the player reads it: the packets the opening read to prove that the
 // video decodes come first, then the rest of the file, with no seek. A file of one picture can often not be read
@@ -46,6 +46,12 @@ std::int32_t CountPictures(const std::string& video, std::int32_t most) {
     }
     if (count < most && avcodec_send_packet(decoder.get(), nullptr) >= 0) receive();
     return count;
+}
+
+std::vector<std::int64_t> ClockShifts(const std::string& video, bool sound) {
+    static const std::atomic<bool> kNeverInterrupted{false};
+    const std::unique_ptr<MediaSource> source = MediaSource::Open(video, kNeverInterrupted);
+    return source ? source->clockShifts(sound) : std::vector<std::int64_t>();
 }
 
 }  // namespace murtesk::video

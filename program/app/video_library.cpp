@@ -20,6 +20,19 @@ public:
     std::int32_t GetVideoPictureCount(const std::string& name, std::int32_t most) override {
         return Kinemo().GetVideoPictureCount(name.c_str(), most);
     }
+    std::vector<std::int64_t> ClockShifts(const std::string& name, bool sound) override {
+        // Each call reads the whole file: one call for the usual few restarts, a second for more.
+        std::vector<std::int64_t> shifts(64);
+        for (int call = 0; call < 2; ++call) {
+            const std::int32_t count = Kinemo().GetVideoClockRestarts(name.c_str(), sound ? 1 : 0, shifts.data(),
+                                                                      static_cast<std::int32_t>(shifts.size()));
+            if (count <= 0) return {};
+            const bool whole = static_cast<std::size_t>(count) <= shifts.size();
+            shifts.resize(static_cast<std::size_t>(count));
+            if (whole) return shifts;
+        }
+        return {};  // the file changed between the calls
+    }
     std::int32_t ExtractAvi(const std::string& source, const std::string& target, std::int32_t startMs,
                             std::int32_t endMs) override {
         return Kinemo().ExtractAvi(source.c_str(), target.c_str(), startMs, endMs);

@@ -24,6 +24,7 @@ struct KinemoLibrary::Exports {
     LibraryFunction<decltype(::ExtractAvi)> extractAvi{library, "ExtractAvi", 0};
     LibraryFunction<decltype(::GetVideoWithHeight)> getVideoWithHeight{library, "GetVideoWithHeight", 0};
     LibraryFunction<decltype(::GetVideoPictureCount)> getVideoPictureCount{library, "GetVideoPictureCount", 0};
+    LibraryFunction<decltype(::GetVideoClockRestarts)> getVideoClockRestarts{library, "GetVideoClockRestarts", 0};
 };
 
 KinemoLibrary::KinemoLibrary(std::string folder) : exports_(std::make_unique<Exports>(std::move(folder))) {}
@@ -64,6 +65,11 @@ std::int32_t KinemoLibrary::GetVideoWithHeight(const char* video, std::int32_t* 
 
 std::int32_t KinemoLibrary::GetVideoPictureCount(const char* video, std::int32_t most) {
     return exports_->getVideoPictureCount(video, most);
+}
+
+std::int32_t KinemoLibrary::GetVideoClockRestarts(const char* video, std::int32_t sound, std::int64_t* shifts,
+                                                  std::int32_t most) {
+    return exports_->getVideoClockRestarts(video, sound, shifts, most);
 }
 
 FfmpegReport KinemoLibrary::ReportFfmpeg() {

@@ -71,6 +71,11 @@ public:
     // How many pictures of `video` decode at different times, counted to `most`: 1 for one still picture; 0 when it
     // has no picture or a player is open.
     std::int32_t GetVideoPictureCount(const char* video, std::int32_t most);
+    // How many times the clock of the pictures (`sound` 0) or the sound (1) of `video` restarts (recordings joined end
+    // to end, which the library shows on one time line in file order), with what moves each recording onto that time
+    // line in `shifts` (µs, the first `most`; see kinemo.h); 0 when it runs on, the file cannot be played or a player
+    // is open.
+    std::int32_t GetVideoClockRestarts(const char* video, std::int32_t sound, std::int64_t* shifts, std::int32_t most);
     // FFmpeg's reports, looked up among the libraries loaded with libKinemo.so (loading it if need be), so they
     // are those of the libraries the video library runs on. Without the library, or with FFmpeg built into it,
     // every text is empty.

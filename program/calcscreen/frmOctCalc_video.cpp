@@ -19,7 +19,9 @@
 // the same way whatever the old start, when a file of the new start's name is there (the
 // measurement would take it as its own) or when the measurement's files would go to a start
 // another measurement has; a change to a start another measurement has without either (no file
-// moves) is asked first, saying that none of them can be given a video any more.
+// moves) is asked first, saying that none of them can be given a video any more. A source whose
+// clock restarts (recordings joined end to end) is converted with its pictures on the video
+// library's one time line in file order, as the library shows it.
 #include "frmOctCalc.h"
 
 #include "frmInputDate.h"
@@ -351,7 +353,10 @@ void frmOctCalc::mnuVideoFile_Click() {
         if (!CanPlayVideo(path, false, &ms) || !HasPicture(path) || !PicturesMove(path)) return std::nullopt;
         return ms;
     };
-    const ConverterRun run = ConvertVideo(ui_, *this, *m_ProcessRunner, plays, source, target, lengthMs);
+    // Recordings joined end to end: the converter puts them on the library's one time line.
+    const ClockRestarts restarts{g_VideoLibrary().ClockShifts(source, false),
+                                 g_VideoLibrary().ClockShifts(source, true)};
+    const ConverterRun run = ConvertVideo(ui_, *this, *m_ProcessRunner, plays, source, target, lengthMs, restarts);
     if (run.end == ConverterEnd::Cancelled) {
         busy.End();
         ui_.MsgBox(kAssignCancelled + kept);

@@ -23,18 +23,62 @@ constexpr int kConverterLookMs = 50;
 // How long a cancelled converter may take to end before it is killed.
 constexpr int kConverterEndGraceMs = 2000;
 
+// A time in seconds for the converter's expressions, to the microsecond.
+std::string Seconds(std::int64_t us) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6f", static_cast<double>(us) / 1e6);
+    return text;
+}
+
+// The expression of a stream's time on the video library's one time line (kinemo.h,
+// GetVideoClockRestarts): its own time (from the file's start) plus the shift of the recording it
+// belongs to, which the restarts counted so far tell. The stream's clock restarts where its time
+// goes back, or on by more than 10 s, from the last one it had (kept in the expression's own
+// variables: 0 the restarts, 1 that time, 2 whether there was one). A picture of no time follows
+// the one before by one picture period, as the library shows it.
+std::string OneTimeLine(const std::vector<std::int64_t>& shifts, bool pictures) {
+    std::string shift = "0";
+    std::int64_t before = 0;
+    for (std::size_t k = 0; k < shifts.size(); ++k) {
+        shift += "+(" + Seconds(shifts[k] - before) + ")*gte(ld(0)," + std::to_string(k + 1) + ")";
+        before = shifts[k];
+    }
+    const std::string onLine =
+        "st(0,ld(0)+ld(2)*(lt(PTS,ld(1))+gt(PTS-ld(1),10/TB)));st(1,PTS);st(2,1);PTS+(" + shift + ")/TB";
+    if (!pictures) return "asetpts='" + onLine + "'";
+    return "setpts='if(isnan(PTS),PREV_OUTPTS+1/(FRAME_RATE*TB)," + onLine + ")'";
+}
+
 // The converter's command line: the first video and sound streams of `source` into the AVI file
 // `target`, copied as they are or coded anew (MPEG-4 video at a fine quantiser, 16-bit PCM sound,
 // which has no coder delay to shift the pictures by). Every picture keeps its own time: none is
-// doubled or dropped and the first shows at 0. The progress goes to the standard output as
-// "key=value" lines.
-std::vector<std::string> ConverterArgs(const std::string& source, const std::string& target, bool copy) {
-    std::vector<std::string> args = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y",
-                                     "-i",     source,     "-map",         "0:v:0",     "-map",  "0:a:0?"};
+// doubled or dropped and the first shows at 0. A source whose clock `restarts` is put on the video
+// library's one time line, and its sound filled with silence or cut where one recording meets the
+// next, so that it keeps its place against the pictures in the AVI file, whose sound has no times;
+// the converter's own mending of such jumps is left off (-copyts), as it moves both streams by
+// what the first to see a jump saw, once for each stream. The progress goes to the standard output
+// as "key=value" lines.
+std::vector<std::string> ConverterArgs(const std::string& source, const std::string& target, bool copy,
+                                       const ClockRestarts& restarts) {
+    std::vector<std::string> args = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
+    if (restarts.any()) {
+        for (const char* a : {"-copyts", "-start_at_zero"}) args.emplace_back(a);
+    }
+    for (const std::string& a : {std::string("-i"), source, std::string("-map"), std::string("0:v:0"),
+                                 std::string("-map"), std::string("0:a:0?")}) {
+        args.push_back(a);
+    }
     const std::vector<std::string> coding =
         copy ? std::vector<std::string>{"-c", "copy"}
              : std::vector<std::string>{"-c:v", "mpeg4", "-q:v", "2", "-c:a", "pcm_s16le"};
     args.insert(args.end(), coding.begin(), coding.end());
+    if (restarts.any()) {
+        for (const std::string& a :
+             {std::string("-vf"), OneTimeLine(restarts.pictures, true), std::string("-af"),
+              OneTimeLine(restarts.sound, false) + ",aresample=async=1:min_hard_comp=0.01:first_pts=0"}) {
+            args.push_back(a);
+        }
+    }
     for (const char* a :
          {"-fps_mode", "passthrough", "-avoid_negative_ts", "disabled", "-progress", "pipe:1", "-nostats"}) {
         args.emplace_back(a);
@@ -118,15 +162,15 @@ ConverterRun RunConverter(platform::UiServices& ui, platform::ProcessRunner& run
 
 ConverterRun ConvertVideo(platform::UiServices& ui, platform::Form& owner, platform::ProcessRunner& runner,
                           const PlayTest& plays, const std::string& source, const std::string& target,
-                          std::int32_t lengthMs) {
+                          std::int32_t lengthMs, const ClockRestarts& restarts) {
     const fs::path folder = fs::path(target).parent_path();
     const std::string converted = platform::UnusedFileName(folder.string(), fs::path(target).stem().string(), ".avi");
     ConverterRun run;
     frmVideoConvert progress(ui, [&](frmVideoConvert& window) {
         // An AVI file's own streams when the player takes them as they are; else coded anew, finely.
         for (const bool copy : {true, false}) {
-            if (copy && !IsAviFile(source)) continue;
-            run = RunConverter(ui, runner, ConverterArgs(source, converted, copy), lengthMs, window);
+            if (copy && (!IsAviFile(source) || restarts.any())) continue;
+            run = RunConverter(ui, runner, ConverterArgs(source, converted, copy, restarts), lengthMs, window);
             if (run.end == ConverterEnd::Converted) {
                 const std::optional<std::int32_t> length =
                     IsRegularFile(converted) ? plays(converted) : std::optional<std::int32_t>();

@@ -20,6 +20,15 @@ namespace murtesk {
 
 enum class ConverterEnd { Converted, NotFound, Failed, Signalled, Unplayable, Cancelled };
 
+// Where the clock of a source restarts (recordings joined end to end), as the video library puts
+// them on one time line (VideoLibrary::ClockShifts): for each restart in file order, what moves the
+// recording that starts there, in microseconds, for its pictures and for its sound.
+struct ClockRestarts {
+    std::vector<std::int64_t> pictures;
+    std::vector<std::int64_t> sound;
+    bool any() const { return !pictures.empty() || !sound.empty(); }
+};
+
 struct ConverterRun {
     ConverterEnd end = ConverterEnd::NotFound;
     int code = 0;               // the exit code (Failed) or the signal (Signalled)
@@ -31,11 +40,12 @@ struct ConverterRun {
 using PlayTest = std::function<std::optional<std::int32_t>(const std::string&)>;
 
 // The converter's AVI of `source` beside `target` under the progress window shown over `owner`: the
-// streams copied, or coded anew when the copy fails or `plays` refuses it. A failed or cancelled run
-// leaves no file. The converter is started by `runner`; events pass while it runs.
+// streams copied, or coded anew when the copy fails or `plays` refuses it; a source whose clock
+// `restarts` coded anew on the video library's one time line in file order. A failed or cancelled
+// run leaves no file. The converter is started by `runner`; events pass while it runs.
 ConverterRun ConvertVideo(platform::UiServices& ui, platform::Form& owner, platform::ProcessRunner& runner,
                           const PlayTest& plays, const std::string& source, const std::string& target,
-                          std::int32_t lengthMs);
+                          std::int32_t lengthMs, const ClockRestarts& restarts);
 // Why a run gave no video, for the user; empty for a run that did.
 std::string ConverterReason(const ConverterRun& run);
 // Puts the file `ready` in the place of the video `target`, the old video's side files set aside

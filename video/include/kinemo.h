@@ -149,6 +149,20 @@ MURTESK_KINEMO_API int32_t GetVideoWithHeight(const char* video, int32_t* width,
  * whose pictures all show at one time. */
 MURTESK_KINEMO_API int32_t GetVideoPictureCount(const char* video, int32_t most);
 
+/* How many times the clock of the video's pictures (`sound` 0) or of its sound (`sound` 1) restarts: recordings joined
+ * end to end (by cat, or copy /b) in an MPEG transport or program stream, each with a clock of its own. A stream's
+ * clock restarts where its time goes back, or on by more than 10 s, from its packet before in file order. The player
+ * and the conversions show such a file on one time line in file order: the first picture of each recording one
+ * picture period (by the stream's frame rate) after the last picture of the one before, and its sound moved with its
+ * pictures (when the sound's clock restarts otherwise, each recording's sound right after the sound before). With
+ * `shifts` not null, the first `most` restarts in file order are described there, what moves the times of the
+ * recording that starts at each onto that time line, in microseconds (its times there are its own, counted from the
+ * file's start, plus this), so that a converter can put the file on the same time line. The whole file is read to
+ * find them when it is opened (by OpenAvi, and by every call here on a transport or program stream), packet times
+ * only. 0 for a file whose clock runs on, one that cannot be played, a null name, a `most` below 0 with `shifts`
+ * not null, and while a player exists. */
+MURTESK_KINEMO_API int32_t GetVideoClockRestarts(const char* video, int32_t sound, int64_t* shifts, int32_t most);
+
 /* A new AVI file of [startMs, endMs) of the source (limited to 0 .. its duration), with the source's video and
  * sound streams only and times from 0: the first picture is the one showing at startMs. The video is coded again
  * in the source's codec where an AVI file can hold it and an encoder exists (H.264 at a constant quality of 18

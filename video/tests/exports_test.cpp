@@ -37,6 +37,7 @@ struct Kinemo {
     LibraryFunction<decltype(AviToBmp)> toBmp{lib, "AviToBmp", -100};
     LibraryFunction<decltype(GetVideoWithHeight)> size{lib, "GetVideoWithHeight", -100};
     LibraryFunction<decltype(GetVideoPictureCount)> pictures{lib, "GetVideoPictureCount", -100};
+    LibraryFunction<decltype(GetVideoClockRestarts)> restarts{lib, "GetVideoClockRestarts", -100};
     LibraryFunction<decltype(ExtractAvi)> extract{lib, "ExtractAvi", -100};
     LibraryFunction<decltype(Bmp2Avi)> bmp2Avi{lib, "Bmp2Avi", -100};
 
@@ -117,6 +118,9 @@ TEST(KinemoExports, ConversionsRefuseWhileAPlayerExists) {
     setenv("MURTESK_AUDIO", "null", 1);
     ClipFolder clips;
     const std::string clip = clips.clip("a.avi", SmallClip(samples::VideoContainer::Mpeg4Mp3Avi));
+    const std::string joined =
+        testing::JoinedClip(clips, "joined.ts", clip, 30, "-c:v libx264 -preset fast -c:a ac3 -f mpegts");
+    if (joined.empty()) GTEST_SKIP() << "the ffmpeg program is not available";
     const std::string bmp = clips.file("a.bmp"), avi = clips.file("b.avi");
     Kinemo k;
     std::int32_t w = -1, h = -1;
@@ -125,6 +129,7 @@ TEST(KinemoExports, ConversionsRefuseWhileAPlayerExists) {
         EXPECT_EQ(k.toBmp(clip.c_str(), bmp.c_str(), 0), 0);
         EXPECT_EQ(k.size(clip.c_str(), &w, &h), 0);
         EXPECT_EQ(k.pictures(clip.c_str(), 2), 0);
+        EXPECT_EQ(k.restarts(joined.c_str(), 0, nullptr, 0), 0);
         EXPECT_EQ(k.extract(clip.c_str(), avi.c_str(), 0, 1000), 0);
         EXPECT_EQ(k.bmp2Avi(bmp.c_str(), "", avi.c_str(), 10.0, 10, 64, 48, 1, 8000), 0);
         EXPECT_EQ(w, -1);
@@ -139,6 +144,7 @@ TEST(KinemoExports, ConversionsRefuseWhileAPlayerExists) {
     EXPECT_EQ(k.toBmp(nullptr, bmp.c_str(), 0), 0);
     EXPECT_EQ(k.size(clip.c_str(), nullptr, &h), 0);
     EXPECT_EQ(k.pictures(nullptr, 2), 0);
+    EXPECT_EQ(k.restarts(nullptr, 0, nullptr, 0), 0);
     EXPECT_EQ(k.extract(clip.c_str(), nullptr, 0, 1000), 0);
     EXPECT_EQ(k.bmp2Avi(bmp.c_str(), "", nullptr, 10.0, 10, 64, 48, 1, 8000), 0);
 
@@ -146,6 +152,16 @@ TEST(KinemoExports, ConversionsRefuseWhileAPlayerExists) {
     EXPECT_EQ(w, 160);
     EXPECT_EQ(h, 120);
     EXPECT_EQ(k.pictures(clip.c_str(), 2), 2);
+    EXPECT_EQ(k.restarts(clip.c_str(), 0, nullptr, 0), 0);
+    // The second half of a 2 s clip at 30 pictures a second, its clock started anew at that of the first: on the time
+    // line its first picture shows 1 s after the first half's.
+    std::int64_t shifts[2] = {-1, -1};
+    for (const std::int32_t sound : {0, 1}) {
+        EXPECT_EQ(k.restarts(joined.c_str(), sound, shifts, 1), 1);
+        EXPECT_NEAR(static_cast<double>(shifts[0]), 1e6, 1.0) << "sound " << sound;  // the µs of rounding
+        EXPECT_EQ(shifts[1], -1);
+    }
+    EXPECT_EQ(k.restarts(joined.c_str(), 0, shifts, -1), 0);
     EXPECT_EQ(k.toBmp(clip.c_str(), bmp.c_str(), 500), 1);
     EXPECT_EQ(k.extract(clip.c_str(), avi.c_str(), 0, 1000), 1);
     EXPECT_EQ(k.bmp2Avi(bmp.c_str(), nullptr, clips.file("c.avi").c_str(), 10.0, 10, 160, 120, 0, 0), 1);
@@ -170,9 +186,10 @@ TEST(KinemoExports, ProcessEndsWhilePlaying) {
 
 TEST(KinemoExports, OnlyTheExportsAreVisible) {
     DynamicLibrary lib("libKinemo.so");
-    for (const char* name : {"OpenAvi", "CloseAvi", "GetAviTime", "GetAviPosition", "SetAviPosition", "SetAviRange",
-                             "AviStart", "AviPause", "AviStop", "AviIsCanSeek", "AviGraphEvent", "ReSizeWindow",
-                             "AviToBmp", "GetVideoWithHeight", "GetVideoPictureCount", "ExtractAvi", "Bmp2Avi"})
+    for (const char* name :
+         {"OpenAvi", "CloseAvi", "GetAviTime", "GetAviPosition", "SetAviPosition", "SetAviRange", "AviStart",
+          "AviPause", "AviStop", "AviIsCanSeek", "AviGraphEvent", "ReSizeWindow", "AviToBmp", "GetVideoWithHeight",
+          "GetVideoPictureCount", "GetVideoClockRestarts", "ExtractAvi", "Bmp2Avi"})
         EXPECT_NE(lib.symbol(name), nullptr) << name;
     EXPECT_EQ(lib.symbol("_ZN7murtesk5video8CPlayAvi9OpenMediaEPKc"), nullptr);
 }

@@ -77,6 +77,10 @@ struct Clip {
     VideoContainer container;
     const char* extension;
     const char* codec;  // of the assigned video
+    // Null: the sample tool's clip as it is. Else the ffmpeg program's options for each half of it (pictures 0 to 29
+    // and 30 to 59), coded as a file of its own whose clock starts anew, and the two joined end to end as users join
+    // camera files: each picture's time is its place in the file.
+    const char* joined = nullptr;
 };
 
 class Conversion : public VideoConversion, public ::testing::WithParamInterface<Clip> {};
@@ -91,6 +95,21 @@ TEST_P(Conversion, KeepsEveryPictureAtItsOwnTimeAndTheStreamsThatPlay) {
     options.x264Preset = "fast";
     const fs::path source = folder / (std::string("clip") + GetParam().extension);
     ASSERT_TRUE(samples::writeVideoClip(source.string(), options));
+    if (GetParam().joined != nullptr) {
+        const fs::path numbered = folder / "numbered.mp4";
+        fs::rename(source, numbered);
+        std::string joined;
+        for (const char* half :
+             {"-vf trim=end_frame=30 -af atrim=end=1",
+              "-vf trim=start_frame=30,setpts=PTS-STARTPTS -af atrim=start=1,asetpts=PTS-STARTPTS"}) {
+            const fs::path part = folder / "part";
+            const std::string command = "ffmpeg -nostdin -v error -y -i " + Quoted(numbered) + " " + half + " " +
+                                        GetParam().joined + " " + Quoted(part);
+            ASSERT_EQ(std::system(command.c_str()), 0) << command;
+            joined += ReadFile(part);
+        }
+        std::ofstream(source, std::ios::binary) << joined;
+    }
 
     Assign(source);
 
@@ -105,7 +124,11 @@ INSTANTIATE_TEST_SUITE_P(Clips, Conversion,
                          ::testing::Values(Clip{"CameraMp4", VideoContainer::H264AacMp4, ".mp4", "mpeg4"},
                                            Clip{"Mpeg4Avi", VideoContainer::Mpeg4Mp3Avi, ".avi", "mpeg4"},
                                            Clip{"MjpegAviKeptAsItIs", VideoContainer::MjpegPcmAvi, ".avi", "mjpeg"},
-                                           Clip{"BareH264", VideoContainer::H264Raw, ".h264", "mpeg4"}),
+                                           Clip{"BareH264", VideoContainer::H264Raw, ".h264", "mpeg4"},
+                                           Clip{"JoinedTs", VideoContainer::H264AacMp4, ".ts", "mpeg4",
+                                                "-c:v libx264 -preset fast -c:a ac3 -f mpegts"},
+                                           Clip{"JoinedProgramStream", VideoContainer::H264AacMp4, ".mpg", "mpeg4",
+                                                "-c:v mpeg2video -g 12 -bf 2 -c:a mp2 -f mpeg -packetsize 256"}),
                          [](const ::testing::TestParamInfo<Clip>& info) { return info.param.name; });
 
 // A file of sound only plays, as a black picture: it is refused before the converter or the copy could put it
