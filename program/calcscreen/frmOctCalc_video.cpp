@@ -9,13 +9,13 @@
 // copied; the converter writes a temporary name in "RecWav" under a progress window with Cancel,
 // and only an output of a converter that ended well and that the player opens with pictures that
 // move is renamed over the video; a copy goes through a temporary file the same way. A video much
-// shorter than its source declares is told with both lengths. The old video's counts are set aside
-// under dated names, never taken over by the new video. A measurement whose start another
-// measurement shares gets no video: the two would share it; a video that two such measurements
-// share already (the same recording imported twice) is watched from either without changing its
-// side files, and its commands say so. A date change moves the three files together or not at
-// all (a rename that fails is told with the file it could not rename and why), and leaves them
-// where another measurement of the old start names them too. It is refused,
+// shorter or longer than its source declares is told with both lengths. The old video's counts
+// are set aside under dated names, never taken over by the new video. A measurement whose start
+// another measurement shares gets no video: the two would share it; a video that two such
+// measurements share already (the same recording imported twice) is watched from either without
+// changing its side files, and its commands say so. A date change moves the three files together
+// or not at all (a rename that fails is told with the file it could not rename and why), and leaves
+// them where another measurement of the old start names them too. It is refused,
 // the same way whatever the old start, when a file of the new start's name is there (the
 // measurement would take it as its own) or when the measurement's files would go to a start
 // another measurement has; a change to a start another measurement has without either (no file
@@ -59,10 +59,10 @@ constexpr const char* kStillPicture = "この動画ファイルの映像は1枚�
 constexpr const char* kAssigned = "動画ファイルの割り当てが完了しました。";
 constexpr const char* kCopied =
     "動画ファイルの割り当てが完了しました.\r\n但し,「ffmpeg」がインストールされていないのでファイルをコピーしました.";
-constexpr const char* kAssignedShorter = "動画ファイルの割り当てが完了しました.";
-// How much shorter than its source a converted video may be without a word: the last picture's
-// length and the sound's end.
-constexpr std::int32_t kShorterMs = 1000;
+constexpr const char* kAssignedOfAnotherLength = "動画ファイルの割り当てが完了しました.";
+// How much shorter or longer than its source a converted video may be without a word: the last
+// picture's length and the sound's end.
+constexpr std::int32_t kLengthSlackMs = 1000;
 constexpr const char* kAssignFailed = "動画ファイルの割り当てに失敗しました.";
 constexpr const char* kCopiedAfterFailure =
     "動画ファイルの割り当てが完了しました.\r\n但し,「ffmpeg」で変換できなかったのでファイルをコピーしました.";
@@ -387,10 +387,13 @@ void frmOctCalc::mnuVideoFile_Click() {
                        : run.end == ConverterEnd::NotFound
                            ? kCopied
                            : std::string(kCopiedAfterFailure) + "\r\n" + ConverterReason(run);
-    // A source cut short (a copy broken off, a card pulled out) converts to what it holds.
-    if (run.end == ConverterEnd::Converted && run.lengthMs > 0 && run.lengthMs < lengthMs - kShorterMs) {
-        done = std::string(kAssignedShorter) + "\r\n但し,割り当てた動画の長さは" + SecondsText(run.lengthMs) +
-               "秒で,元の動画ファイルが示す長さ" + SecondsText(lengthMs) + "秒より短くなっています.";
+    // A source cut short (a copy broken off, a card pulled out) converts to what it holds; a video
+    // longer than its source holds pictures that stand still, and runs behind the sound after them.
+    if (run.end == ConverterEnd::Converted && run.lengthMs > 0 &&
+        (run.lengthMs < lengthMs - kLengthSlackMs || (lengthMs > 0 && run.lengthMs > lengthMs + kLengthSlackMs))) {
+        done = std::string(kAssignedOfAnotherLength) + "\r\n但し,割り当てた動画の長さは" + SecondsText(run.lengthMs) +
+               "秒で,元の動画ファイルが示す長さ" + SecondsText(lengthMs) +
+               (run.lengthMs < lengthMs ? "秒より短くなっています." : "秒より長くなっています.");
     }
     if (!aside.empty()) {
         done += "\r\n" + std::string(kCountsKept);

@@ -47,7 +47,10 @@ public:
         return 0;
     }
     std::int32_t CloseAvi() override { return ++closes, 1; }
-    std::int32_t GetAviTime() override { return 2000; }
+    // 2 s, and 9 s for a file that says "LONGER".
+    std::int32_t GetAviTime() override {
+        return !opened.empty() && ReadAll(opened.back()).find("LONGER") != std::string::npos ? 9000 : 2000;
+    }
     std::int32_t GetVideoWithHeight(const std::string& name, std::int32_t& width, std::int32_t& height) override {
         const std::string bytes = ReadAll(name);
         if (bytes.rfind(kPlayable, 0) != 0 || bytes.find("SOUND ONLY") != std::string::npos) return 0;
@@ -223,6 +226,17 @@ TEST_F(VideoCommands, TheMeasurementsOwnVideoChosenAgainIsKeptAsItIs) {
     EXPECT_EQ(ReadAll(video), std::string(kPlayable) + " own");
     EXPECT_FALSE(fs::exists(folder / "argv"));
     EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"動画ファイルの割り当てが完了しました。"});
+}
+
+// A converted video much longer than its source holds pictures that stand still: the assignment says both lengths.
+TEST_F(VideoCommands, AConvertedVideoMuchLongerThanItsSourceSaysBothLengths) {
+    Converter("printf 'PLAYABLE LONGER from %s' \"$2\" > \"$3\"");
+    const fs::path source = folder / "clip.ts";
+    WriteAll(source, std::string(kPlayable) + " source");
+    AssignVideo(source);
+    EXPECT_EQ(ReadAll(video), std::string(kPlayable) + " LONGER from " + source.string());
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"動画ファイルの割り当てが完了しました.\r\n但し,割り当てた動画の長さは9.0"
+                                                          "秒で,元の動画ファイルが示す長さ2.0秒より長くなっています."});
 }
 
 TEST_F(VideoCommands, ACopyThatFailsKeepsTheOldVideoAndLeavesNoPartialFile) {
