@@ -2,9 +2,15 @@
 // exception into the export's answer without a player, so nothing is thrown across the boundary.
 #include "kinemo.h"
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include <algorithm>
+#include <cstdarg>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "conversions.h"
@@ -36,9 +42,18 @@ void DeletePlayer() {
     }
 }
 
+// FFmpeg's messages (a damaged packet skipped, a picture that refers to one not read) are the library's own affair:
+// they would land on the caller's standard error. FFmpeg keeps one log for the process, so it is silenced for the
+// process, before the first call does anything.
+void KeepFfmpegQuiet() {
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_callback([](void*, int, const char*, va_list) {}); });
+}
+
 template <class R, class F>
 R guarded(R failure, F&& call) noexcept {
     try {
+        KeepFfmpegQuiet();
         return call();
     } catch (...) {
         return failure;

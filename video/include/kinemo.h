@@ -16,7 +16,10 @@
  *
  * Sound: the video's sound plays through the desktop's ALSA "default" device; with the environment variable
  * MURTESK_AUDIO=null, or when no sound device can be opened, it goes to a silent device that consumes it in
- * real time. When a file has sound, the picture follows the sound's clock; otherwise the monotonic clock. */
+ * real time. When a file has sound, the picture follows the sound's clock; otherwise the monotonic clock.
+ *
+ * FFmpeg's own messages (a damaged packet skipped, a picture that refers to one not read) stay in the library: from
+ * the first call of any function here on, FFmpeg's log, which is the process's, goes nowhere. */
 #ifndef MURTESK_KINEMO_H
 #define MURTESK_KINEMO_H
 

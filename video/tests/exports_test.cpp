@@ -2,8 +2,13 @@
 // called through the loader and bound by its declared type.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "clip_folder.h"
 #include "dynamic_library.h"
@@ -165,6 +170,48 @@ TEST(KinemoExports, ConversionsRefuseWhileAPlayerExists) {
     EXPECT_EQ(k.toBmp(clip.c_str(), bmp.c_str(), 500), 1);
     EXPECT_EQ(k.extract(clip.c_str(), avi.c_str(), 0, 1000), 1);
     EXPECT_EQ(k.bmp2Avi(bmp.c_str(), nullptr, clips.file("c.avi").c_str(), 10.0, 10, 160, 120, 0, 0), 1);
+}
+
+// FFmpeg's messages stay in the library: a transport stream cut in its first group (slices whose picture parameters
+// lie in the part cut off, which FFmpeg's decoder reports as errors) is captured, played and sought, and nothing
+// reaches the standard error.
+TEST(KinemoExports, FfmpegsMessagesStayInTheLibrary) {
+    setenv("MURTESK_AUDIO", "null", 1);
+    ClipFolder clips;
+    const std::string clip = clips.clip("a.avi", SmallClip(samples::VideoContainer::Mpeg4Mp3Avi));
+    const std::string whole = clips.file("whole.ts"), cut = clips.file("cut.ts");
+    const std::string command = "ffmpeg -nostdin -v error -y -i '" + clip +
+                                "' -c:v libx264 -preset fast -g 12 -c:a ac3 -f mpegts '" + whole + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "the ffmpeg program is not available";
+    {
+        std::ifstream in(whole, std::ios::binary);
+        in.seekg(20 * 188);
+        std::ofstream(cut, std::ios::binary) << in.rdbuf();
+    }
+    const std::string errors = clips.file("stderr.txt");
+    Kinemo k;
+    FakeVideoHost host(160, 120);
+    const int saved = dup(STDERR_FILENO);
+    ASSERT_GE(saved, 0);
+    const int file = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(dup2(file, STDERR_FILENO), STDERR_FILENO);
+    ASSERT_EQ(close(file), 0);
+    const std::int32_t captured = k.toBmp(cut.c_str(), clips.file("a.bmp").c_str(), 1000);
+    const std::int32_t opened = k.open(host.host(), cut.c_str());
+    const bool first = host.WaitForFrames(1, 10s);
+    const std::int32_t sought = k.setPosition(500);
+    const bool shown = host.WaitForFrames(2, 10s);
+    k.close();
+    ASSERT_EQ(dup2(saved, STDERR_FILENO), STDERR_FILENO);
+    ASSERT_EQ(close(saved), 0);
+    EXPECT_EQ(captured, 1);
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(first);
+    EXPECT_EQ(sought, 1);
+    EXPECT_TRUE(shown);
+    std::ifstream written(errors);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "");
 }
 
 // The end of the process stops a playing player's threads before the library goes: the process ends normally.
