@@ -1,4 +1,5 @@
-// Owning pointers for the FFmpeg objects the library holds, the media time it counts in, its coders' threads.
+// Owning pointers for the FFmpeg objects the library holds and the opening of a container, the media time it counts
+// in, its coders' threads.
 #pragma once
 
 extern "C" {
@@ -8,9 +9,11 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <string>
 
 namespace murtesk::video {
 
@@ -39,6 +42,25 @@ using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
 using SwsPtr = std::unique_ptr<SwsContext, SwsFree>;
 using SwrPtr = std::unique_ptr<SwrContext, SwrFree>;
+
+// The container of `url` (the file protocol's name for it) opened with `flags` (AVFMT_FLAG_…), only through the file
+// protocol, also for files it refers to; a blocking read ends when `interrupt` is raised, which must outlive the
+// container. Null when it cannot be opened.
+inline FormatContextPtr OpenContainer(const std::string& url, const std::atomic<bool>& interrupt, int flags = 0) {
+    AVFormatContext* raw = avformat_alloc_context();
+    if (!raw) return nullptr;
+    raw->flags |= flags;
+    raw->interrupt_callback = {
+        [](void* raised) {
+            return static_cast<const std::atomic<bool>*>(raised)->load(std::memory_order_relaxed) ? 1 : 0;
+        },
+        const_cast<std::atomic<bool>*>(&interrupt)};
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const int opened = avformat_open_input(&raw, url.c_str(), nullptr, &options);  // frees raw on failure
+    av_dict_free(&options);
+    return FormatContextPtr(opened < 0 ? nullptr : raw);
+}
 
 // Video decoders and encoders use a thread per core: an accurate seek decodes every frame from the keyframe before
 // its target. ThreadSanitizer cannot see the atomics inside FFmpeg's own (uninstrumented) threads and takes their

@@ -14,10 +14,6 @@ namespace {
 
 constexpr std::int64_t kProbeBytes = 64 << 20;
 
-int InterruptCallback(void* opaque) {
-    return static_cast<const std::atomic<bool>*>(opaque)->load(std::memory_order_relaxed) ? 1 : 0;
-}
-
 bool IsCoverPicture(const AVStream* stream) { return (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0; }
 
 }  // namespace
@@ -50,16 +46,8 @@ int MediaSource::ReadFromFile(AVPacket* packet) {
 }
 
 bool MediaSource::OpenFormat() {
-    AVFormatContext* format = avformat_alloc_context();
-    if (!format) return false;
-    format->interrupt_callback = {InterruptCallback, const_cast<std::atomic<bool>*>(&interrupt_)};
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    const int opened = avformat_open_input(&format, url_.c_str(), nullptr, &options);  // frees format on failure
-    av_dict_free(&options);
-    if (opened < 0) return false;
-    format_.reset(format);
-    return avformat_find_stream_info(format, nullptr) >= 0;
+    format_ = OpenContainer(url_, interrupt_);
+    return format_ && avformat_find_stream_info(format_.get(), nullptr) >= 0;
 }
 
 bool MediaSource::ChooseStreams() {

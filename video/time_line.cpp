@@ -6,10 +6,6 @@ namespace murtesk::video {
 
 namespace {
 
-int InterruptCallback(void* opaque) {
-    return static_cast<const std::atomic<bool>*>(opaque)->load(std::memory_order_relaxed) ? 1 : 0;
-}
-
 // The time a packet is read by: its decoding time, else its presentation time.
 std::int64_t ReadTime(const AVPacket& packet) { return packet.dts != AV_NOPTS_VALUE ? packet.dts : packet.pts; }
 
@@ -18,17 +14,9 @@ std::int64_t ReadTime(const AVPacket& packet) { return packet.dts != AV_NOPTS_VA
 bool TimeLine::Scan(const std::string& url, const std::atomic<bool>& interrupt, const AVFormatContext& opened,
                     int video, int audio, AVRational framePeriod) {
     *this = TimeLine();
-    AVFormatContext* raw = avformat_alloc_context();
-    if (!raw) return false;
     // Packets as the container holds them: a parser would only split and time what the scan does not look at.
-    raw->flags |= AVFMT_FLAG_NOPARSE | AVFMT_FLAG_NOFILLIN;
-    raw->interrupt_callback = {InterruptCallback, const_cast<std::atomic<bool>*>(&interrupt)};
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    const int opening = avformat_open_input(&raw, url.c_str(), nullptr, &options);  // frees raw on failure
-    av_dict_free(&options);
-    if (opening < 0) return false;
-    const FormatContextPtr format(raw);
+    const FormatContextPtr format = OpenContainer(url, interrupt, AVFMT_FLAG_NOPARSE | AVFMT_FLAG_NOFILLIN);
+    if (!format) return false;
 
     for (auto [track, index] : {std::pair{&video_, video}, std::pair{&audio_, audio}}) {
         if (index < 0) continue;
@@ -139,15 +127,8 @@ void TimeLine::Take(Track& track, const AVPacket& packet) {
 
 std::int64_t TimeLine::LastShown(const std::string& url, const std::atomic<bool>& interrupt,
                                  const AVFormatContext& opened, std::int64_t from, std::int64_t to) const {
-    AVFormatContext* raw = avformat_alloc_context();
-    if (!raw) return AV_NOPTS_VALUE;
-    raw->interrupt_callback = {InterruptCallback, const_cast<std::atomic<bool>*>(&interrupt)};
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    const int opening = avformat_open_input(&raw, url.c_str(), nullptr, &options);
-    av_dict_free(&options);
-    if (opening < 0) return AV_NOPTS_VALUE;
-    const FormatContextPtr format(raw);
+    const FormatContextPtr format = OpenContainer(url, interrupt);
+    if (!format) return AV_NOPTS_VALUE;
     const AVCodecParameters* parameters = opened.streams[video_.index]->codecpar;
     const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
     CodecContextPtr decoder(codec ? avcodec_alloc_context3(codec) : nullptr);
