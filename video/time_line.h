@@ -5,7 +5,7 @@
 // time to the last whatever lies between.
 //
 // Such a file is shown on one time line in file order, as the ffmpeg program's decoding puts it when it finds a
-// discontinuity, and as the video assignment's converter is told to put it (video_converter.h, on the same rules):
+// discontinuity; the video assignment's converter is given the same moves (Shifts, GetVideoClockRestarts):
 //   - a stream's clock restarts where its time (the decoding time, else the presentation time) goes back from its
 //     packet before in file order, or on by more than kRestartLeap (the ffmpeg program's threshold);
 //   - the first picture a recording shows follows the last picture the one before showed by one picture period (by
@@ -34,6 +34,7 @@ namespace murtesk::video {
 
 // Stream time jumps forward larger than this are restarts too (seconds).
 inline constexpr std::int64_t kRestartLeap = 10;
+// How much of a recording some of whose video packets carry no time is decoded to find its last picture (seconds).
 inline constexpr std::int64_t kTailSeconds = 2;
 
 class TimeLine {
@@ -100,7 +101,8 @@ private:
 
     Track video_;
     Track audio_;
-    // Of the stream the seeks go by: the place and the time (on the time line) of each packet with a time.
+    // Of the stream the seeks go by, when its clock restarts: the place and the time (on the time line, never going
+    // back) of each packet a seek may land on.
     std::vector<std::pair<std::int64_t, std::int64_t>> places_;
 };
 
