@@ -8,6 +8,8 @@ extern "C" {
 
 #include <algorithm>
 
+#include "refresh_point.h"
+
 namespace murtesk::video {
 
 namespace {
@@ -78,6 +80,9 @@ bool MediaSource::ChooseStreams() {
         videoCodec_ = stream->codecpar->codec_id;
         videoTimeBase_ = stream->time_base;
         videoDelay_ = stream->codecpar->video_delay;
+        const AVCodecParameters* parameters = stream->codecpar;
+        if (parameters->extradata && parameters->extradata_size > 0)
+            videoExtradata_.assign(parameters->extradata, parameters->extradata + parameters->extradata_size);
     }
     if (audioIndex_ >= 0) {
         audioCodec_ = f->streams[audioIndex_]->codecpar->codec_id;
@@ -341,7 +346,18 @@ bool MediaSource::SeekBefore(Ticks position) {
 }
 
 Ticks MediaSource::KeyframeShown(std::size_t key, Ticks position) {
-    const std::int64_t place = pending_[key]->pos;
+    const AVPacket& keyframe = *pending_[key];
+    const Ticks own = keyframe.pts != AV_NOPTS_VALUE ? ToTicks(keyframe.pts, videoTimeBase_) : kNoTime;
+    if (videoCodec_ != AV_CODEC_ID_H264 || !MayStartRefresh(keyframe.data, static_cast<std::size_t>(keyframe.size),
+                                                            videoExtradata_.data(), videoExtradata_.size())) {
+        // A whole picture: shown at its own time, after its leading pictures, if any (they are dropped).
+        if (own != kNoTime) return own;
+        const Ticks order = Order(keyframe);
+        if (videoDelay_ <= 0 || position - order >= kMaxReorderDelay * frameDuration_) return order;
+    } else if (own != kNoTime && own > position) {
+        return own;  // a refresh shows nothing before its keyframe
+    }
+    const std::int64_t place = keyframe.pos;
     if (const auto known = keyframesShown_.find(place); place >= 0 && known != keyframesShown_.end()) {
         if (known->second.exact || position < known->second.time) return known->second.time;
     }

@@ -163,14 +163,17 @@ private:
     // A packet's place in the file: its decoding time, else its presentation time (media time).
     Ticks Order(const AVPacket& packet) const;
     // When the first picture a decoder started at the keyframe pending_[key] gives out is shown, or kNoTime when that
-    // cannot be told. That is the keyframe's own time for most, but the leading pictures of an open group (shown
-    // before it, referring to the group before) are dropped, and a recovery point of periodic intra refresh, which
-    // demuxers flag as a keyframe like any other, gives out no picture until the refresh has swept the whole
-    // picture: the flag and the packet's time tell neither. So a decoder of the source's own is started there, on
-    // the packets read after it (more are read as needed, at most kProbeBytes); when kMaxReorderDelay video packets
-    // decoded after `position` give no picture, the answer is a time after `position` (the last one's); when the
-    // first picture has no time, or none comes before the end, kNoStop. What was found is kept for the keyframe (by
-    // its place in the file), so a step back into the same group decodes nothing for it again.
+    // cannot be told. A whole picture (any keyframe but an H.264 one that may start a periodic intra refresh,
+    // refresh_point.h) is shown at its presentation time, after its leading pictures, if any, which refer to the
+    // group before and are dropped; without one (decoding times only) at its decoding time when no picture is shown
+    // out of its coded order, or when a target `position` at least kMaxReorderDelay picture periods after it cannot
+    // be one of its leading pictures. A recovery point of intra refresh, flagged as a keyframe like any other, gives
+    // out no picture until the refresh has swept the whole picture, and none before its own time. Else a decoder of
+    // the source's own is started there, on the packets read after it (more are read as needed, at most
+    // kProbeBytes); when kMaxReorderDelay video packets decoded after `position` give no picture, the answer is a
+    // time after `position` (the last one's); when the first picture has no time, or none comes before the end,
+    // kNoStop. What the decoding found is kept for the keyframe (by its place in the file), so a step back into the
+    // same group decodes nothing for it again.
     Ticks KeyframeShown(std::size_t key, Ticks position);
 
     std::string url_;
@@ -207,6 +210,7 @@ private:
     std::int64_t origin_ = 0;  // the file's start time, in originBase_
     AVRational originBase_{1, AV_TIME_BASE};
     TimeLine timeLine_;
+    std::vector<std::uint8_t> videoExtradata_;  // the video stream's, as opened (an H.264 stream's avcC record)
     std::vector<Ticks> keyframes_;
     std::int64_t firstKeyframeStamp_ = AV_NOPTS_VALUE;  // the index's first keyframe, in the stream's time base
 };
