@@ -1,6 +1,12 @@
 #include "time_line.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <list>
+#include <mutex>
+#include <optional>
+#include <string_view>
 
 namespace murtesk::video {
 
@@ -9,11 +15,70 @@ namespace {
 // The time a packet is read by: its decoding time, else its presentation time.
 std::int64_t ReadTime(const AVPacket& packet) { return packet.dts != AV_NOPTS_VALUE ? packet.dts : packet.pts; }
 
+// A file as it is now, and the streams asked about: a scan's result holds while all of it stays the same.
+struct ScanKey {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t changed = 0;  // ns
+    int video = -1, audio = -1;
+    AVRational framePeriod{0, 1};
+    bool operator==(const ScanKey& o) const {
+        return device == o.device && inode == o.inode && size == o.size && changed == o.changed && video == o.video &&
+               audio == o.audio && av_cmp_q(framePeriod, o.framePeriod) == 0;
+    }
+};
+
+std::optional<ScanKey> KeyOf(const std::string& url, int video, int audio, AVRational framePeriod) {
+    constexpr std::string_view kFile = "file:";
+    if (url.compare(0, kFile.size(), kFile) != 0) return std::nullopt;
+    struct stat status {};
+    if (stat(url.c_str() + kFile.size(), &status) != 0) return std::nullopt;
+    return ScanKey{status.st_dev,  status.st_ino,
+                   status.st_size, std::int64_t{status.st_mtim.tv_sec} * 1'000'000'000 + status.st_mtim.tv_nsec,
+                   video,          audio,
+                   framePeriod};
+}
+
 }  // namespace
+
+// The files scanned last, newest first, shared by every source of the process (a player's, each conversion's).
+struct TimeLine::Scanned {
+    std::mutex mutex;
+    std::list<std::pair<ScanKey, TimeLine>> files;
+};
+
+TimeLine::Scanned& TimeLine::Memory() {
+    static Scanned scanned;
+    return scanned;
+}
 
 bool TimeLine::Scan(const std::string& url, const std::atomic<bool>& interrupt, const AVFormatContext& opened,
                     int video, int audio, AVRational framePeriod) {
     *this = TimeLine();
+    const std::optional<ScanKey> key = KeyOf(url, video, audio, framePeriod);
+    Scanned& memory = Memory();
+    if (key) {
+        const std::lock_guard lock(memory.mutex);
+        for (auto it = memory.files.begin(); it != memory.files.end(); ++it) {
+            if (!(it->first == *key)) continue;
+            *this = it->second;
+            memory.files.splice(memory.files.begin(), memory.files, it);
+            return true;
+        }
+    }
+    if (!Read(url, interrupt, opened, video, audio, framePeriod)) return false;
+    // Kept only when the file did not change while it was read.
+    if (key && KeyOf(url, video, audio, framePeriod) == key) {
+        const std::lock_guard lock(memory.mutex);
+        memory.files.emplace_front(*key, *this);
+        if (memory.files.size() > kFilesKept) memory.files.pop_back();
+    }
+    return true;
+}
+
+bool TimeLine::Read(const std::string& url, const std::atomic<bool>& interrupt, const AVFormatContext& opened,
+                    int video, int audio, AVRational framePeriod) {
     // Packets as the container holds them: a parser would only split and time what the scan does not look at.
     const FormatContextPtr format = OpenContainer(url, interrupt, AVFMT_FLAG_NOPARSE | AVFMT_FLAG_NOFILLIN);
     if (!format) return false;

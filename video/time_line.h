@@ -14,8 +14,10 @@
 //     restarts otherwise than the pictures', the sound follows the sound before without a gap;
 //   - a packet belongs to the recording of its place in the file: each stream's restarts are places in the file,
 //     so the sound of a recording that its file interleaves with the pictures of the one before keeps its own.
-// The whole file is read once to find them (Scan), packet times only: no parsing, no decoding, about 1.5 GB a
-// second from the page cache. A file whose clock runs on keeps its own times and the container's seek.
+// The whole file is read once to find them (Scan), packet times only: no parsing, no decoding, about 2.8 GB a
+// second from the page cache. What was found is kept for the kFilesKept files read last (by device, inode, size and
+// time of the last change), so that the player and every conversion of the process read a file whole only once. A
+// file whose clock runs on keeps its own times and the container's seek.
 //
 // What the sound's last packet lasts is not written in an unparsed packet: it is taken from the one before it, in
 // proportion to their sizes (exact for sound of constant bit rate). Where some of a recording's video packets carry no
@@ -24,6 +26,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,13 +39,15 @@ namespace murtesk::video {
 inline constexpr std::int64_t kRestartLeap = 10;
 // How much of a recording some of whose video packets carry no time is decoded to find its last picture (seconds).
 inline constexpr std::int64_t kTailSeconds = 2;
+inline constexpr std::size_t kFilesKept = 8;
 
 class TimeLine {
 public:
     // Reads the times of the chosen streams of the container `opened` (video and sound: their indices, -1 for none)
-    // from the file `url` to its end. `framePeriod` is one picture's period by the video's frame rate ({0, 1} when
-    // it states none: then the shortest step between two pictures of the recording). False when the file could not
-    // be read to its end or `interrupt` was raised; the time line then knows no restart.
+    // from the file `url` ("file:" and its path) to its end, unless the same file was read for the same streams
+    // lately. `framePeriod` is one picture's period by the video's frame rate ({0, 1} when it states none: then the
+    // shortest step between two pictures of the recording). False when the file could not be read to its end or
+    // `interrupt` was raised; the time line then knows no restart. Safe from several threads for different objects.
     bool Scan(const std::string& url, const std::atomic<bool>& interrupt, const AVFormatContext& opened, int video,
               int audio, AVRational framePeriod);
 
@@ -91,6 +96,10 @@ private:
         std::int64_t period = 0;  // one picture in the time base (video)
         std::int64_t shift = 0;   // of the packet read last
     };
+    struct Scanned;
+    static Scanned& Memory();
+    bool Read(const std::string& url, const std::atomic<bool>& interrupt, const AVFormatContext& opened, int video,
+              int audio, AVRational framePeriod);
     void Take(Track& track, const AVPacket& packet);
     // The latest time a picture decoded from the packets of video_ at places from `from` to before `to` is shown
     // at; AV_NOPTS_VALUE when none is.
