@@ -61,11 +61,11 @@ public:
     // within kEndReach video packets, sends the seek back before the landing (not from the file's first keyframe),
     // at most kSeekAttempts times; a landing that was no keyframe sends the next one twice as far back. The decoding
     // starts at the keyframe reached: the video packets before it, which it cannot decode, are dropped. A keyframe is
-    // judged by the first picture a decoder started there actually gives out (KeyframeShown), never by its flag and
-    // time alone: a recovery point of periodic intra refresh is flagged as a keyframe, but its first picture comes
-    // once the refresh has swept the picture; a keyframe without a presentation time (decoding times only, as AVI,
-    // or a program stream's) is shown after its leading pictures, if any. The packets read for this come first from
-    // ReadPacket.
+    // judged by the first picture a decoder started there gives out (KeyframeShown): a whole picture's is itself, at
+    // its time, but a recovery point of periodic intra refresh is flagged as a keyframe too, and its first picture
+    // comes once the refresh has swept the picture, and a keyframe without a presentation time (decoding times only,
+    // as AVI, or a program stream's) is shown after its leading pictures, if any: those are decoded to tell. The
+    // packets read for this come first from ReadPacket.
     bool SeekBefore(Ticks position);
     // The next packet of the file (as av_read_frame), those read by SeekBefore first.
     int ReadPacket(AVPacket* packet);

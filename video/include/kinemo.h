@@ -161,9 +161,10 @@ MURTESK_KINEMO_API int32_t GetVideoPictureCount(const char* video, int32_t most)
  * `shifts` not null, the first `most` restarts in file order are described there, what moves the times of the
  * recording that starts at each onto that time line, in microseconds (its times there are its own, counted from the
  * file's start, plus this), so that a converter can put the file on the same time line. The whole file is read to
- * find them when it is opened (by OpenAvi, and by every call here on a transport or program stream), packet times
- * only. 0 for a file whose clock runs on, one that cannot be played, a null name, a `most` below 0 with `shifts`
- * not null, and while a player exists. */
+ * find them when it is first opened (by OpenAvi, or by any call here on a transport or program stream), packet times
+ * only; what was found is kept for the eight files read last while each stays as it was (its device, inode, size
+ * and time of last change). 0 for a file whose clock runs on, one that cannot be played, a null name, a `most`
+ * below 0 with `shifts` not null, and while a player exists. */
 MURTESK_KINEMO_API int32_t GetVideoClockRestarts(const char* video, int32_t sound, int64_t* shifts, int32_t most);
 
 /* A new AVI file of [startMs, endMs) of the source (limited to 0 .. its duration), with the source's video and
