@@ -14,8 +14,8 @@
 //     restarts otherwise than the pictures', the sound follows the sound before without a gap;
 //   - a packet belongs to the recording of its place in the file: each stream's restarts are places in the file,
 //     so the sound of a recording that its file interleaves with the pictures of the one before keeps its own.
-// The whole file is read once to find them (Scan), packet times only: no parsing, no decoding, about 2.8 GB a
-// second from the page cache. What was found is kept for the kFilesKept files read last (by device, inode, size and
+// The whole file is read once to find them (Scan), packet times only: no parsing, no decoding, some 2 GB a second
+// from the page cache. What was found is kept for the kFilesKept files read last (by device, inode, size and
 // time of the last change), so that the player and every conversion of the process read a file whole only once. A
 // file whose clock runs on keeps its own times and the container's seek.
 //
