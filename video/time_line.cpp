@@ -67,7 +67,10 @@ bool TimeLine::Scan(const std::string& url, const std::atomic<bool>& interrupt, 
             return true;
         }
     }
-    if (!Read(url, interrupt, opened, video, audio, framePeriod)) return false;
+    const bool large = key && key->size > kWholeReadBytes;
+    if ((!large || MayRestart(url, interrupt, opened, video, audio)) &&
+        !Read(url, interrupt, opened, video, audio, framePeriod))
+        return false;
     // Kept only when the file did not change while it was read.
     if (key && KeyOf(url, video, audio, framePeriod) == key) {
         const std::lock_guard lock(memory.mutex);
@@ -156,6 +159,52 @@ bool TimeLine::Read(const std::string& url, const std::atomic<bool>& interrupt, 
         time = latest;
     }
     return true;
+}
+
+bool TimeLine::MayRestart(const std::string& url, const std::atomic<bool>& interrupt, const AVFormatContext& opened,
+                          int video, int audio, std::int64_t sampleBytes) {
+    const int chosen = video >= 0 ? video : audio;
+    if (chosen < 0) return false;
+    const FormatContextPtr format = OpenContainer(url, interrupt, AVFMT_FLAG_NOPARSE | AVFMT_FLAG_NOFILLIN);
+    const PacketPtr packet(av_packet_alloc());
+    if (!format || !packet || !format->pb) return true;
+    const std::int64_t size = avio_size(format->pb);
+    if (size <= 0) return true;
+    const int id = opened.streams[chosen]->id;
+    const AVRational base = opened.streams[chosen]->time_base;
+    std::vector<std::int64_t> times;
+    for (int k = 0; k < kSamples; ++k) {
+        // The first timed packet after each place; from the last place, every packet to the file's end, so that
+        // the samples reach the end and nothing after the last place goes unseen.
+        const bool last = k + 1 == kSamples;
+        const std::int64_t place = last ? std::max<std::int64_t>(0, size - sampleBytes) : size / kSamples * k;
+        if (interrupt.load(std::memory_order_relaxed) || av_seek_frame(format.get(), -1, place, AVSEEK_FLAG_BYTE) < 0)
+            return true;
+        std::int64_t time = AV_NOPTS_VALUE;
+        while ((last || time == AV_NOPTS_VALUE) && av_read_frame(format.get(), packet.get()) >= 0) {
+            const AVStream* stream = format->streams[packet->stream_index];
+            const std::int64_t read = ReadTime(*packet);
+            const bool far = packet->pos >= 0 && packet->pos - place > sampleBytes;
+            av_packet_unref(packet.get());
+            if (stream->id == id && av_cmp_q(stream->time_base, base) == 0 && read != AV_NOPTS_VALUE) {
+                if (time != AV_NOPTS_VALUE && read < time) return true;
+                time = read;
+            }
+            if (far && !last) break;
+        }
+        // A place whose packets near it carry no time of the stream tells nothing: the next one compares with
+        // the one before.
+        if (time == AV_NOPTS_VALUE) continue;
+        if (!times.empty() && time < times.back()) return true;
+        times.push_back(time);
+    }
+    if (times.size() < 2) return true;
+    std::vector<std::int64_t> steps;
+    for (std::size_t k = 1; k < times.size(); ++k) steps.push_back(times[k] - times[k - 1]);
+    std::vector<std::int64_t> sorted = steps;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+    const std::int64_t longest = 2 * sorted[sorted.size() / 2] + av_rescale_q(kRestartLeap, {1, 1}, base);
+    return std::any_of(steps.begin(), steps.end(), [&](std::int64_t step) { return step > longest; });
 }
 
 void TimeLine::Take(Track& track, const AVPacket& packet) {

@@ -19,6 +19,11 @@
 // time of the last change), so that the player and every conversion of the process read a file whole only once. A
 // file whose clock runs on keeps its own times and the container's seek.
 //
+// A file larger than kWholeReadBytes (a camera's hour is some 10 GB, read at a USB stick's 20 MB/s in minutes) is
+// first looked at in kSamples places spread over it, a few packets each (MayRestart), and read whole only where
+// those times do not rise steadily from place to place. A restart they cannot show (a clock that goes back by less
+// than the time between two places, or leaps on by little more) leaves the file on its own times, as before.
+//
 // What the sound's last packet lasts is not written in an unparsed packet: it is taken from the one before it, in
 // proportion to their sizes (exact for sound of constant bit rate). Where some of a recording's video packets carry no
 // time (pictures that share a packet, as small ones do in program streams), its last picture's time is found by
@@ -40,6 +45,11 @@ inline constexpr std::int64_t kRestartLeap = 10;
 // How much of a recording some of whose video packets carry no time is decoded to find its last picture (seconds).
 inline constexpr std::int64_t kTailSeconds = 2;
 inline constexpr std::size_t kFilesKept = 8;
+// Files up to this size are read whole at once; larger ones only where samples of their times show a restart.
+inline constexpr std::int64_t kWholeReadBytes = std::int64_t{32} << 20;
+// How many places of a larger file are looked at, and how far from each a packet of the stream is looked for.
+inline constexpr int kSamples = 64;
+inline constexpr std::int64_t kSampleBytes = std::int64_t{4} << 20;
 
 class TimeLine {
 public:
@@ -50,6 +60,13 @@ public:
     // `interrupt` was raised; the time line then knows no restart. Safe from several threads for different objects.
     bool Scan(const std::string& url, const std::atomic<bool>& interrupt, const AVFormatContext& opened, int video,
               int audio, AVRational framePeriod);
+
+    // Whether the clock of the stream the seeks go by (the video, else the sound) may restart in the file `url`, by
+    // its times at kSamples places spread over it: false when they rise from place to place with no step longer
+    // than twice the middle step and kRestartLeap; true otherwise, or when fewer than two places show a time within
+    // `sampleBytes` (kSampleBytes; less in tests of small files), the file cannot be read, or `interrupt` was raised.
+    static bool MayRestart(const std::string& url, const std::atomic<bool>& interrupt, const AVFormatContext& opened,
+                           int video, int audio, std::int64_t sampleBytes = kSampleBytes);
 
     // How many times a chosen stream's clock restarts in the file; 0 for a file whose clock runs on.
     int restarts() const;

@@ -18,6 +18,7 @@
 #include "conversions.h"
 #include "ffmpeg_ptr.h"
 #include "reordered_clips.h"
+#include "time_line.h"
 #include "wav_writer.h"
 
 namespace murtesk::video {
@@ -226,6 +227,38 @@ std::int32_t BmpFrameNumber(const std::vector<std::uint8_t>& bmp) {
 }
 
 // The frame at 1000 ms (number 30 of 60), not the last one; its pixels as the ffmpeg program grabs the same frame.
+// Former bug: the first open of a transport stream read the whole file to find where its clock restarts; a camera's
+// hour took minutes from a USB stick. A large file is first looked at in places spread over it, and read whole only
+// where their times do not rise steadily: a restart anywhere between two places, or after the last, is seen there.
+TEST(TimeLine, SampledTimesTellWhereAFileMustBeReadWhole) {
+    const std::string numbered = Clips().clip("numbered-60.avi", testing::SmallClip(VideoContainer::Mpeg4Mp3Avi));
+    struct Case {
+        const char* name;
+        const char* options;
+        int split;  // 0: one recording
+        bool mayRestart;
+    };
+    const std::string ts = "-c:v libx264 -preset fast -g 10 -c:a ac3 -f mpegts";
+    const std::string ps = "-c:v mpeg2video -g 10 -c:a mp2 -f vob";
+    for (const Case c : {Case{"plain.ts", ts.c_str(), 0, false}, Case{"middle.ts", ts.c_str(), 30, true},
+                         Case{"tail.ts", ts.c_str(), 57, true}, Case{"plain.vob", ps.c_str(), 0, false},
+                         Case{"middle.vob", ps.c_str(), 30, true}}) {
+        SCOPED_TRACE(c.name);
+        const std::string clip = c.split == 0 ? testing::CodedClip(Clips(), c.name, numbered, c.options)
+                                              : testing::JoinedClip(Clips(), c.name, numbered, c.split, c.options);
+        if (clip.empty()) GTEST_SKIP() << "the ffmpeg program is not available";
+        const std::atomic<bool> interrupt{false};
+        const FormatContextPtr format = OpenContainer("file:" + clip, interrupt);
+        ASSERT_TRUE(format && avformat_find_stream_info(format.get(), nullptr) >= 0);
+        const int video = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        const int audio = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, video, nullptr, 0);
+        // Places a kilobyte apart and a kilobyte read at the end, as those of a large file are megabytes.
+        ASSERT_GT(fs::file_size(clip), 32u << 10);
+        EXPECT_EQ(TimeLine::MayRestart("file:" + clip, interrupt, *format, video, audio, 1 << 10), c.mayRestart);
+        EXPECT_EQ(TimeLine::MayRestart("file:" + clip, interrupt, *format, -1, audio, 1 << 10), c.mayRestart);
+    }
+}
+
 TEST(AviToBmp, WritesTheFrameAtThePositionAsTheConverterDoes) {
     const std::string clip = Clips().clip("grab.avi", SmallClip(VideoContainer::Mpeg4Mp3Avi));
     const std::string bmp = Clips().file("grab.bmp"), reference = Clips().file("reference.bmp");
