@@ -7,12 +7,7 @@
 // Each measurement is a day of two one-third-octave channels at 10 values/s (47 band files each,
 // hard links to one series so a warm page cache holds them), their charts on a one-minute window,
 // every band with 20 excluded ranges and 20 marks. Files stay in MURTESK_BENCH_DIR.
-#include "calc_day.h"
-#include "frmMeasure.h"
-#include "frmOctCalc.h"
-#include "linked_day.h"
-
-#include "fake_ui.h"
+#include "project_screens.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,18 +22,8 @@ namespace fs = std::filesystem;
 constexpr int kMeasures = 10;
 constexpr int kRangesPerList = 20;
 
-struct Bench {
-    platform::testing::FakeUi ui;
-    fs::path folder = bench::BenchFolder("murtesk-bench-steps");
-    std::unique_ptr<frmMeasure> main;
-    frmOctCalc calc{ui};
-
-    Bench() {
-        setenv("MURTESK_HOME", folder.c_str(), 1);
-        g_bStartSelect = false;
-        main = std::make_unique<frmMeasure>(ui);
-        const std::string project = bench::NewProjectDocument(folder, *main);
-        const bench::LinkedDaySeries series = bench::WriteLinkedDaySeries(folder);
+struct Bench : bench::ProjectScreens {
+    Bench() : ProjectScreens("murtesk-bench-steps") {
         for (int i = 1; i <= kMeasures; ++i) {
             CMeasure& m = bench::AddLinkedDayMeasure(project, 2, series);
             for (const auto& ch : m.ChMeasures) {
@@ -52,13 +37,8 @@ struct Bench {
                 }
             }
         }
-        g_frmOctCalc = &calc;
-        ui.Load(*main);
-        ui.Load(calc);
-        main->m_MeasureIndex = 1;
-        main->EditForm();
+        Show();
     }
-    ~Bench() { g_frmOctCalc = nullptr; }
 };
 
 Bench* g_bench = nullptr;

@@ -15,15 +15,10 @@
 // making them again between opens is not timed.
 //
 // Files stay in MURTESK_BENCH_DIR (the recordings are made once).
-#include "calc_day.h"
-#include "frmMeasure.h"
-#include "frmOctCalc.h"
-#include "linked_day.h"
+#include "project_screens.h"
 
 #include "model/leftover_record.h"
 #include "platform/file_identity.h"
-
-#include "fake_ui.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,22 +43,11 @@ constexpr int kMeasures = 80;
 constexpr int kRecordings = 83;
 constexpr std::size_t kRecordingBytes = std::size_t{4} << 20;
 
-struct Bench {
-    platform::testing::FakeUi ui;
-    fs::path folder = bench::BenchFolder("murtesk-bench-leftovers");
-    std::unique_ptr<frmMeasure> main;
-    frmOctCalc calc{ui};
-    std::string project;
+struct Bench : bench::ProjectScreens {
     std::vector<std::string> saved;  // the histograms the project file names
 
-    Bench() {
-        setenv("MURTESK_HOME", folder.c_str(), 1);
-        g_bStartSelect = false;
-        main = std::make_unique<frmMeasure>(ui);
-        project = bench::NewProjectDocument(folder, *main);
-        const bench::LinkedDaySeries series = bench::WriteLinkedDaySeries(folder);
-        fs::remove_all(GetLCalcFolder(project));
-        fs::create_directories(GetLCalcFolder(project));
+    Bench() : ProjectScreens("murtesk-bench-leftovers") {
+        EmptyHistogramFolder();
         std::error_code ec;
         fs::remove(project + ".pending", ec);
         int n = 0;
@@ -80,15 +64,8 @@ struct Bench {
             }
         }
         WriteRecordings();
-        g_frmOctCalc = &calc;
-        ui.Load(*main);
-        ui.Load(calc);
-        main->m_MeasureIndex = 1;
-        main->EditForm();
-        g_PreserveDoc().BeginProject();
-        main->SaveData();
+        ShowSaved();
     }
-    ~Bench() { g_frmOctCalc = nullptr; }
 
     // The recordings beside the project, made once: bytes of no project file, on the disk.
     void WriteRecordings() const {

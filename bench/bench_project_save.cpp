@@ -8,15 +8,10 @@
 // Each measurement is a day of two one-third-octave channels at 10 values/s (47 band files each, hard links to
 // one series so a warm page cache holds them), every band with 20 excluded ranges and 20 marks. Files stay in
 // MURTESK_BENCH_DIR, except the other process's gigabyte, which goes at the end.
-#include "calc_day.h"
-#include "frmMeasure.h"
-#include "frmOctCalc.h"
-#include "linked_day.h"
+#include "project_screens.h"
 
 #include "model/level_accumulator.h"
 #include "platform/atomic_file.h"
-
-#include "fake_ui.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,23 +34,12 @@ constexpr int kMeasures = 20;
 constexpr int kRangesPerList = 20;
 constexpr std::int64_t kOtherBytes = std::int64_t{1} << 30;
 
-struct Bench {
-    platform::testing::FakeUi ui;
-    fs::path folder = bench::BenchFolder("murtesk-bench-save");
+struct Bench : bench::ProjectScreens {
     fs::path other = folder / "other-program.bin";
-    std::unique_ptr<frmMeasure> main;
-    frmOctCalc calc{ui};
     std::int32_t nextSecond = 100;
 
-    Bench() {
-        setenv("MURTESK_HOME", folder.c_str(), 1);
-        g_bStartSelect = false;
-        main = std::make_unique<frmMeasure>(ui);
-        const std::string project = bench::NewProjectDocument(folder, *main);
-        const bench::LinkedDaySeries series = bench::WriteLinkedDaySeries(folder);
-        // The histograms of an earlier run are named by no project now.
-        fs::remove_all(GetLCalcFolder(project));
-        fs::create_directories(GetLCalcFolder(project));
+    Bench() : ProjectScreens("murtesk-bench-save") {
+        EmptyHistogramFolder();
         for (int i = 1; i <= kMeasures; ++i) {
             CMeasure& m = bench::AddLinkedDayMeasure(project, 2, series);
             for (const auto& ch : m.ChMeasures) {
@@ -68,16 +52,9 @@ struct Bench {
                 }
             }
         }
-        g_frmOctCalc = &calc;
-        ui.Load(*main);
-        ui.Load(calc);
-        main->m_MeasureIndex = 1;
-        main->EditForm();
-        g_PreserveDoc().BeginProject();
-        main->SaveData();
+        ShowSaved();
     }
     ~Bench() {
-        g_frmOctCalc = nullptr;
         std::error_code ec;
         fs::remove(other, ec);
     }
