@@ -21,7 +21,7 @@ public:
         return Kinemo().GetVideoPictureCount(name.c_str(), most);
     }
     std::vector<std::int64_t> ClockShifts(const std::string& name, bool sound) override {
-        // Each call reads the whole file: one call for the usual few restarts, a second for more.
+        // One call for the usual few restarts, a second for more (the library keeps what it found in the file).
         std::vector<std::int64_t> shifts(64);
         for (int call = 0; call < 2; ++call) {
             const std::int32_t count = Kinemo().GetVideoClockRestarts(name.c_str(), sound ? 1 : 0, shifts.data(),

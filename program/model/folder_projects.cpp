@@ -113,15 +113,13 @@ std::optional<bool> OpenProjectFile(int dir, const char* name, Descriptor& file)
     return IsProjectFileStart(start);
 }
 
-// Adds every name the project file `fd` holds to `found`, reversed, read after its first bytes. False on a
-// read error.
+// Adds every name the project file `fd` holds to `found`, reversed. False on a read error.
 bool ScanFile(int fd, std::set<std::string>& found) {
     (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    std::string buffer;
-    if (!ReadAt(fd, buffer, kProjectFileStartSize, 0)) return false;
     // Read in pieces that overlap by a name's length, so that no name is cut at a piece's edge.
     constexpr std::size_t kPiece = 1 << 20;
-    off_t offset = static_cast<off_t>(buffer.size());
+    std::string buffer;
+    off_t offset = 0;
     std::size_t from = 0;
     for (;;) {
         const std::size_t kept = buffer.size();
