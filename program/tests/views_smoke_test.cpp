@@ -293,5 +293,41 @@ TEST_F(ViewsSmoke, SplashShowsItsTextsAndTheCalculationScreenReturnsToTheMainScr
     EXPECT_TRUE(ui.ViewOf(*forms.measure)->Widget()->isVisible());
 }
 
+// Former bug: the clean-up's progress line was cut at the side column's edge, so that a count of five digits
+// read "…11008/1673". Whatever the count, the label shows its whole text within its own rectangle.
+TEST_F(ViewsSmoke, TheCleanUpProgressShowsItsWholeCount) {
+    const std::string path = (home / "p.qvd").string();
+    FakeDocument project(path);
+    project.measures.push_back({"a.wav", "2024/05/01 10:00:00", "", "c"});
+    ASSERT_TRUE(project.FileWrite(path));
+    g_CommandLine = {path};
+    struct Reset {
+        ~Reset() { FakeDocument::onHold = {}; }
+    } reset;
+    std::vector<std::string> cut;
+    int seen = 0;
+    FakeDocument::onHold = [&](const ProjectDocument::CleanUpProgress& progress) {
+        for (const auto& [done, total] : {std::pair<std::size_t, std::size_t>{256, 600}, {11008, 16730},
+                                          {1048576, 2097152}}) {
+            progress(done, total);
+            auto* view = static_cast<frmMeasureView*>(ui.ViewOf(*forms.measure));
+            ASSERT_NE(view, nullptr);
+            const QString text = QString::fromStdString(forms.measure->lblLp0.Caption);
+            for (QLabel* label : view->Widget()->findChildren<QLabel*>()) {
+                if (label->text() != text || !label->isVisible()) continue;
+                ++seen;
+                // The room the text takes, laid out as the label lays it out, within the label's own.
+                const QRect room = label->contentsRect();
+                const QRect needed = label->fontMetrics().boundingRect(
+                    room, int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0), text);
+                if (needed.width() > room.width() || needed.height() > room.height()) cut.push_back(text.toStdString());
+            }
+        }
+    };
+    Main(ui, forms);
+    ASSERT_TRUE(RunUntil([&] { return seen == 3 || !cut.empty(); }));
+    EXPECT_EQ(seen, 3);
+    EXPECT_EQ(cut, std::vector<std::string>{});
+}
 }  // namespace
 }  // namespace murtesk::testing

@@ -124,7 +124,8 @@ frmMeasureView::frmMeasureView(frmMeasure& form, platform::qt::QtUi& ui)
     auto* cmdAllOFF = new QPushButton(central);
     b.Bind(cmdAllON, form.cmdAllON, [&form] { form.cmdAllON_Click(); });
     b.Bind(cmdAllOFF, form.cmdAllOFF, [&form] { form.cmdAllOFF_Click(); });
-    auto* lblLp = new QLabel(central);
+    // A progress line longer than the side column goes on in a second line, never cut at its edge.
+    auto* lblLp = WrappedLabel(central);
     b.Bind(lblLp, form.lblLp0);
     for (QPushButton* big : {cmdOK, cmdStart, cmdDEL}) {
         big->setMinimumHeight(36);
