@@ -146,9 +146,9 @@ public:
         : measure_(std::move(measure)), left_(left), folder_(std::move(folder)), histograms_(histograms) {}
     void DeleteFiles(const std::string& projectPath) override {
         if (!folder_->read) {
-            const std::filesystem::path parent = std::filesystem::path(projectPath).parent_path();
-            folder_->files = FilesNamedInFolder(parent.empty() ? std::string(".") : parent.string(),
-                                                platform::IdentityOf(projectPath));
+            // The folder as the measurements' own files are formed from the path, so that the files the
+            // other project files name are spelled as this one's.
+            folder_->files = FilesNamedInFolder(GetParentPath(projectPath), platform::IdentityOf(projectPath));
             folder_->read = true;
         }
         const bool withVideo = MeasuresOfSameStart(left_.Measures, measure_->StartTime).empty();

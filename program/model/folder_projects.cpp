@@ -195,7 +195,8 @@ std::optional<std::set<FileInFolder>> FilesNamedInFolder(const std::string& proj
                                                          const std::optional<platform::FileIdentity>& skip) {
     std::set<FileInFolder> files;
     bool read = true;
-    const bool listed = ForEachRegularFile(projectFolder, [&](int dir, const char* name, const struct stat& st) {
+    const std::string listing = projectFolder.empty() ? std::string("/") : projectFolder;
+    const bool listed = ForEachRegularFile(listing, [&](int dir, const char* name, const struct stat& st) {
         if (!read || (skip && platform::IdentityOf(st) == *skip)) return;
         Descriptor file;
         const std::optional<bool> project = OpenProjectFile(dir, name, file);

@@ -78,6 +78,9 @@ private:
 // the folder cannot be listed, a regular file in it cannot be read, or one that begins as a project
 // file does not read as one (damaged, or of a later version): in doubt, any file may be named. For
 // deletions of whole measurements, which are rare: every project file is read each time.
+// `projectFolder` is the folder as GetParentPath gives it from a project file's path (the empty text for
+// the root): each file found is named as its folder followed by "/" and its name, so the files it names
+// are spelled as those of that project file.
 std::optional<std::set<FileInFolder>> FilesNamedInFolder(const std::string& projectFolder,
                                                          const std::optional<platform::FileIdentity>& skip);
 

@@ -31,7 +31,7 @@ std::vector<std::string> Split(std::string_view text, std::string_view separator
 
 std::string GetParentPath(std::string_view path) {
     const std::size_t at = LastSeparator(path);
-    if (at == std::string_view::npos) return std::string(path);
+    if (at == std::string_view::npos) return path.empty() ? std::string() : std::string(".");
     return std::string(path.substr(0, at));
 }
 

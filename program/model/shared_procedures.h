@@ -15,9 +15,11 @@
 
 namespace murtesk {
 
-// The part of a path before its last separator. A path without a separator is returned unchanged;
-// a path whose only separator is its first character (a file in the root folder) gives the empty
-// text, so that the folders formed from it lie in the root folder.
+// The part of a path before its last separator: the one way a project's folder is taken from its path,
+// for the folders beside it and for the other project files of its folder alike. A bare name (no
+// separator) lies in the working folder and gives "."; the empty path gives the empty text. A path
+// whose only separator is its first character (a file in the root folder) gives the empty text, so
+// that the folders formed from it lie in the root folder.
 std::string GetParentPath(std::string_view path);
 // The part of a path after its last separator; the path unchanged when it holds no separator.
 std::string GetFileName(std::string_view path);

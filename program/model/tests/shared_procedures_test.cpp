@@ -16,7 +16,7 @@ TEST(ProjectPaths, SplitAtTheLastSeparatorOfEitherKind) {
     EXPECT_EQ(GetParentPath("/home/u/data/p.qvd"), "/home/u/data");
     EXPECT_EQ(GetParentPath("C:\\data\\p.qvd"), "C:\\data");
     EXPECT_EQ(GetParentPath("C:\\p.qvd"), "C:");
-    EXPECT_EQ(GetParentPath("p.qvd"), "p.qvd");
+    EXPECT_EQ(GetParentPath("p.qvd"), ".");  // in the working folder
     EXPECT_EQ(GetParentPath(""), "");
     EXPECT_EQ(GetParentPath("/p.qvd"), "");  // a project in the root folder
     EXPECT_EQ(GetFileName("/home/u/data/p.qvd"), "p.qvd");
