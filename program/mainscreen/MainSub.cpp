@@ -6,6 +6,7 @@
 #include "preserve_document.h"
 #include "original_w_loader.h"
 #include "sarnik_binding.h"
+#include "platform/listed_path.h"
 
 namespace murtesk {
 
@@ -28,6 +29,9 @@ void Main(platform::UiServices& ui, ProgramForms& forms)
     ProjectDocument& doc = g_PreserveDoc();
     doc.FileRead(AppFile("Temp.tmp"));
     doc.AllDeleteMeasures();
+    // The last project, proposed at the first choice, as one path: a file of an older run may keep it
+    // in another spelling.
+    doc.SetSaveFilePath(platform::WholePath(doc.SaveFilePath()));
 
     g_OriginalWs.AllDelete();
     LoadOriginalWeightings(ui, g_OriginalWs, SarnikRESearch());

@@ -4,6 +4,7 @@
 
 #include "globals.h"
 #include "platform/dropped_text.h"
+#include "platform/listed_path.h"
 
 #include <filesystem>
 #include <system_error>
@@ -28,6 +29,7 @@ void frmMeasure::txtSavePath_Drop(const platform::DropData& data)
     } else if (!data.Files.empty()) {
         path = data.Files.front();
     }
+    path = platform::WholePath(path);
     std::error_code ec;
     const bool isFile = !path.empty() && fs::is_regular_file(fs::u8path(path), ec);
     if (!isFile || !HasProjectExtension(path)) {

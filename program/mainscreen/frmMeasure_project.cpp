@@ -134,6 +134,8 @@ bool frmMeasure::OpenCommandLineProject() {
     if (path.size() >= 2 && path.front() == '"' && path.back() == '"') {
         path = path.substr(1, path.size() - 2);
     }
+    // A name typed in the project's folder, or a path joined by a script, is the project's one path.
+    path = platform::WholePath(path);
     std::error_code ec;
     const bool isFile = !path.empty() && fs::is_regular_file(fs::u8path(path), ec);
     if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory) {
@@ -233,8 +235,8 @@ bool frmMeasure::ChooseProjectFile(bool existing)
     if (!chosen || chosen->empty()) {
         return false;
     }
-    dlgFileName = *chosen;
-    g_PreserveDoc().SetSaveFilePath(*chosen);
+    dlgFileName = platform::WholePath(*chosen);
+    g_PreserveDoc().SetSaveFilePath(dlgFileName);
     ui_.Refresh(*this);
     ui_.DoEvents();
     return true;

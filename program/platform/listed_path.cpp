@@ -3,11 +3,14 @@
 #include <dirent.h>
 #include <locale.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <wctype.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string_view>
 
 namespace murtesk::platform {
@@ -182,6 +185,54 @@ std::string ListedPath(const std::string& path, const FolderView& folders) {
         listed += spelled ? *spelled : name;
     }
     return listed;
+}
+
+std::string WholePath(const std::string& path) {
+    if (path.empty()) return path;
+    // The folders reached so far, each after a separator; empty for the root.
+    std::string whole;
+    if (path.front() != '/') {
+        const std::unique_ptr<char, decltype(&std::free)> working(::getcwd(nullptr, 0), &std::free);
+        if (!working || working.get()[0] != '/') return path;
+        whole = working.get();
+        if (whole == "/") whole.clear();
+    }
+    std::size_t at = 0;
+    std::string_view last;
+    while (at < path.size()) {
+        const std::size_t end = std::min(path.find('/', at), path.size());
+        const std::string_view part(path.data() + at, end - at);
+        if (!part.empty()) last = part;
+        const std::size_t next = end < path.size() ? end + 1 : end;
+        if (part.empty() || part == ".") {
+            at = next;
+            continue;
+        }
+        if (part != "..") {
+            whole += '/';
+            whole += part;
+            at = next;
+            continue;
+        }
+        if (!whole.empty()) {
+            struct stat st {};
+            if (::lstat(whole.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+                const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(whole.c_str(), nullptr),
+                                                                           &std::free);
+                if (!resolved || ::stat(resolved.get(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+                    return whole + "/" + path.substr(at);
+                }
+                whole = resolved.get();
+                if (whole == "/") whole.clear();
+            } else if (::lstat(whole.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+                return whole + "/" + path.substr(at);
+            }
+            whole.erase(whole.find_last_of('/'));
+        }
+        at = next;
+    }
+    if (path.back() == '/' || last == "." || last == ".." || whole.empty()) whole += '/';
+    return whole;
 }
 
 }  // namespace murtesk::platform

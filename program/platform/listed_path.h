@@ -16,6 +16,12 @@
 // file system that tells letter cases apart the exact file is missing, and no other spelling is taken
 // for it). "." and ".." stay, and so do the separators: the path is the same path, links included,
 // only spelled as listed.
+//
+// WholePath gives a path as one spelling: absolute, with no empty or "." part and no "..". A path
+// given relative (a bare name typed in a project's folder) is taken from the working folder, as the
+// system takes it. A ".." goes lexically up from a folder that is no symbolic link; after a link it
+// goes up from where the link leads (the folders so far resolved), as the system goes: a link to a
+// folder elsewhere keeps its meaning. Links elsewhere in the path stay as given.
 #pragma once
 
 #include <map>
@@ -53,6 +59,13 @@ private:
 
 // `path` (absolute, or relative to the working folder) spelled as its folders list it.
 std::string ListedPath(const std::string& path, const FolderView& folders = SystemFolders());
+
+// `path` made whole and plain (see above). A part that reaches nothing the system can go up from
+// (a missing folder, a file, a link to nothing) before a "..", and every part after it, stay as given:
+// such a path opens nothing, and is not made to open something. A path that ends in a separator, "."
+// or ".." names a folder and keeps a final separator. The empty path, or one whose working folder
+// cannot be read, is returned unchanged.
+std::string WholePath(const std::string& path);
 
 // Whether `a` and `b` are one name in any letter case (the comparison of ListedPath).
 bool SameNameInAnyCase(const std::string& a, const std::string& b);
