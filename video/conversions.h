@@ -37,7 +37,7 @@ std::vector<std::int64_t> ClockShifts(const std::string& video, bool sound);
 // again in the source's codec where an AVI file can hold it and an encoder exists (H.264 at a constant quality
 // of 18 without B-pictures, other codecs at quantiser 3), otherwise as MPEG-4 Visual at quantiser 3; the sound
 // as 16-bit PCM at the source's rate and channels, cut to the span's samples. False when the source cannot be
-// played, the span is empty or anything fails.
+// played, the span is empty, the source cannot fill it (SpanReader::spanWhole) or anything fails.
 bool ExtractSpan(const std::string& source, const std::string& target, std::int32_t startMs, std::int32_t endMs);
 
 // A new AVI file showing the bitmap (any picture FFmpeg reads), scaled to width × height, for frames ÷ fps

@@ -128,8 +128,10 @@ bool ExtractSpan(const std::string& sourcePath, const std::string& target, std::
             failed = !writer.WriteSound(samples.data() + from * channels, static_cast<int>(to - from));
         return !failed && writer.soundWritten() < spanSamples;
     };
+    // An AVI that lacks pictures of the span, or its end, is no extraction of it: nothing is written.
     if (!reader->Read(start, end, decoder ? SpanReader::FrameCallback(onPicture) : nullptr,
-                      sound ? SpanReader::FrameCallback(onSound) : nullptr))
+                      sound ? SpanReader::FrameCallback(onSound) : nullptr) ||
+        !reader->spanWhole())
         return false;
     if (failed || (lastPicture < 0 && writer.soundWritten() == 0)) return false;
     return writer.Finish();

@@ -1,11 +1,47 @@
 #include "span_reader.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace murtesk::video {
 
 namespace {
 
 // A conversion is never cut short from outside: its source's interrupt stays down.
 const std::atomic<bool> kNeverInterrupted{false};
+
+// The pictures the container holds in [start, end) against those given out of it (SpanReader::spanWhole).
+class SpanTally {
+public:
+    SpanTally(Ticks start, Ticks end, Ticks period) : start_(start), end_(end), period_(period) {}
+
+    // A video packet's picture shows at `time` (kNoTime: the file does not say, and nothing is expected of it).
+    void Packet(Ticks time) {
+        if (time == kNoTime || time >= end_) return;
+        if (time > start_) {
+            expected_.push_back(time);
+        } else if (lastAtStart_ == kNoTime || time > lastAtStart_) {
+            lastAtStart_ = time;
+        }
+    }
+    void Picture(Ticks time) { given_.push_back(time); }
+
+    // Each expected picture was given out at its time: no earlier than a picture period before it (the first field
+    // of a pair stands for the second), no later than half of one after (rounding).
+    bool PicturesWhole() {
+        std::sort(given_.begin(), given_.end());
+        if (lastAtStart_ != kNoTime) expected_.push_back(lastAtStart_);
+        return std::all_of(expected_.begin(), expected_.end(), [&](Ticks t) {
+            const auto after = std::upper_bound(given_.begin(), given_.end(), t + period_ / 2);
+            return after != given_.begin() && *std::prev(after) > t - period_;
+        });
+    }
+
+private:
+    Ticks start_, end_, period_;
+    Ticks lastAtStart_ = kNoTime;
+    std::vector<Ticks> expected_, given_;
+};
 
 }  // namespace
 
@@ -28,14 +64,19 @@ bool SpanReader::Read(Ticks start, Ticks end, const FrameCallback& onPicture, co
 
     const AVRational videoBase = source_->videoTimeBase();
     const AVRational audioBase = source_->audioTimeBase();
+    spanWhole_ = false;
+    SpanTally tally(start, end, source_->frameDuration());
+    Ticks reach = kNoTime;  // where the packets read end, on any stream
     bool videoDone = !wantVideo, audioDone = !wantAudio;
+    bool declined = false;  // the picture callback wanted no more
     bool started = false;  // the picture at the start was passed on
     FramePtr held;         // the latest picture at or before the start so far
     Ticks heldTime = 0, nextPicture = 0;
     std::int64_t fedDts = AV_NOPTS_VALUE;  // of the last packet sent to the video decoder
 
     auto passPicture = [&](const AVFrame& frame, Ticks time) {
-        if (!onPicture(frame, time)) videoDone = true;
+        tally.Picture(time);
+        if (!onPicture(frame, time)) videoDone = declined = true;
     };
     auto takePicture = [&](FramePtr frame) {
         Ticks t = source_->PictureTime(*frame, *video_, fedDts);
@@ -88,12 +129,21 @@ bool SpanReader::Read(Ticks start, Ticks end, const FrameCallback& onPicture, co
 
     PacketPtr packet(av_packet_alloc());
     if (!packet) return false;
+    bool fileEnded = false;
     while (!(videoDone && audioDone)) {
-        if (source_->ReadPacket(packet.get()) < 0) break;  // the end of the file, or a read error
+        if (source_->ReadPacket(packet.get()) < 0) {  // the end of the file, or a read error
+            fileEnded = true;
+            break;
+        }
         const int index = packet->stream_index;
+        reach = std::max(reach, PacketEnd(*packet));
         if (index == source_->videoIndex() && !videoDone) {
             // A picture that ends before the start and that no other refers to need not be decoded.
             const Ticks pts = source_->ToTicks(packet->pts, videoBase);
+            // A file of decoding times only shows its pictures at those times, in another order.
+            const Ticks shown = pts == kNoTime && source_->decodingTimesOnly() ? source_->ToTicks(packet->dts, videoBase)
+                                                                               : pts;
+            if (!(packet->flags & AV_PKT_FLAG_DISCARD)) tally.Packet(shown);
             const bool passing = !started && pts != kNoTime && pts + source_->frameDuration() <= start;
             video_->skip_frame = passing ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
             if (avcodec_send_packet(video_.get(), packet.get()) >= 0) {
@@ -110,7 +160,20 @@ bool SpanReader::Read(Ticks start, Ticks end, const FrameCallback& onPicture, co
         if (!started && held && !videoDone) passPicture(*held, heldTime);  // the start lies at or past the last picture
     }
     if (!audioDone) receive(audio_.get(), false, true);
+    // A file that ended before the span did must end where its container says it does.
+    const Ticks stated = std::min(end, source_->duration());
+    const bool reachedEnd = !fileEnded || source_->duration() <= 0 ||
+                            (reach != kNoTime && reach >= stated - source_->frameDuration());
+    spanWhole_ = reachedEnd && (!wantVideo || declined || tally.PicturesWhole());
     return true;
+}
+
+Ticks SpanReader::PacketEnd(const AVPacket& packet) const {
+    const AVStream* stream = source_->format()->streams[packet.stream_index];
+    const Ticks time = source_->ToTicks(packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts, stream->time_base);
+    if (time == kNoTime) return kNoTime;
+    if (packet.duration > 0) return time + av_rescale_q(packet.duration, stream->time_base, kTicksBase);
+    return packet.stream_index == source_->videoIndex() ? time + source_->frameDuration() : time;
 }
 
 }  // namespace murtesk::video

@@ -174,7 +174,10 @@ MURTESK_KINEMO_API int32_t GetVideoClockRestarts(const char* video, int32_t soun
  * in the source's codec where an AVI file can hold it and an encoder exists (H.264 at a constant quality of 18
  * without B-pictures, other codecs at quantiser 3), else as MPEG-4 Visual at quantiser 3; the sound as 16-bit
  * PCM at the source's rate and channels. 1 when written; 0 when the source cannot be played (missing, empty, no
- * stream that decodes), the span is empty after limiting, or the target's folder is missing or a write fails. */
+ * stream that decodes), the span is empty after limiting, the target's folder is missing or a write fails, or the
+ * source cannot fill the span: a picture its container holds there does not decode (a stream that begins inside a
+ * group, a decoder that gives nothing out for a stretch), or the file ends before the span and before the length
+ * its header states (a copy cut short). No file is written then. */
 MURTESK_KINEMO_API int32_t ExtractAvi(const char* source, const char* target, int32_t startMs, int32_t endMs);
 
 /* A new AVI file showing the bitmap (any picture the library can read), scaled to width × height, for

@@ -215,6 +215,56 @@ INSTANTIATE_TEST_SUITE_P(Clips, ExtractReordered,
                                            testing::kJoinedProgramStream),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// Half of a recording, as a copy that stopped half way leaves it, or as the second piece of one split by its bytes.
+struct HalfFile {
+    const char* label;
+    const char* options;  // the ffmpeg program's for the whole recording
+    bool secondHalf;
+    std::int32_t writtenFrom, writtenTo;  // a span the half holds
+    std::int32_t refusedFrom, refusedTo;  // one it cannot fill
+};
+
+void PrintTo(const HalfFile& c, std::ostream* out) { *out << c.label; }
+
+class ExtractHalfFile : public ::testing::TestWithParam<HalfFile> {};
+
+// Former bug: a span the file cannot fill gave an AVI of what it could and the answer that the span was written.
+// A first half whose header is whole (an MP4 index before the data, the length an MKV header states) holds pictures up
+// to the cut only; an AVI of 1.0 .. 3.5 s held those up to about 2 s. The second half of a transport stream begins
+// inside a group whose pictures nothing can decode; an AVI of its first second held one picture, shown after it.
+// What the half holds is written as ever (30 pictures a second, and the one showing at the start); what it cannot fill
+// is refused and leaves no file.
+TEST_P(ExtractHalfFile, ASpanTheFileCannotFillIsRefused) {
+    const HalfFile& c = GetParam();
+    const std::string source = Clips().clip("halved.avi", SmallClip(VideoContainer::Mpeg4Mp3Avi, 4.0));
+    const std::string whole = testing::CodedClip(Clips(), std::string("whole-") + c.label, source, c.options);
+    if (whole.empty()) GTEST_SKIP() << "the ffmpeg program is not available";
+    const std::string half = Clips().file(std::string("half-") + c.label);
+    {
+        const std::vector<std::uint8_t> bytes = Bytes(whole);
+        const std::size_t middle = bytes.size() / 2 / 188 * 188;  // on a transport stream packet's bounds
+        const auto from = c.secondHalf ? bytes.begin() + static_cast<std::ptrdiff_t>(middle) : bytes.begin();
+        const auto to = c.secondHalf ? bytes.end() : bytes.begin() + static_cast<std::ptrdiff_t>(middle);
+        std::ofstream(half, std::ios::binary).write(reinterpret_cast<const char*>(&*from), to - from);
+    }
+
+    const std::string written = Clips().file(std::string("held-") + c.label + ".avi");
+    ASSERT_TRUE(ExtractSpan(half, written, c.writtenFrom, c.writtenTo));
+    EXPECT_NEAR(Read(written).pictures, (c.writtenTo - c.writtenFrom) * 30 / 1000, 1);
+
+    const std::string refused = Clips().file(std::string("short-") + c.label + ".avi");
+    EXPECT_FALSE(ExtractSpan(half, refused, c.refusedFrom, c.refusedTo));
+    EXPECT_FALSE(fs::exists(refused));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ExtractHalfFile,
+    ::testing::Values(
+        HalfFile{"mp4", "-c:v libx264 -preset fast -c:a aac -movflags +faststart -f mp4", false, 510, 1510, 1000, 3500},
+        HalfFile{"mkv", "-c:v libx264 -preset fast -c:a aac -f matroska", false, 510, 1510, 1000, 3500},
+        HalfFile{"ts", "-c:v libx264 -preset fast -g 30 -c:a aac -f mpegts", true, 1200, 1700, 0, 1000}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 // The frame number drawn in a 160 × 120 bitmap. Rows bottom-up: the blocks of the number lie in the top third,
 // the file's last rows.
 std::int32_t BmpFrameNumber(const std::vector<std::uint8_t>& bmp) {
