@@ -472,18 +472,27 @@ void frmOctCalc::cmdVideoExtract_Click() {
     std::error_code ec;
     const bool extracted = !fs::equivalent(*chosen, g_VideoPath, ec) &&
                            g_VideoLibrary().ExtractAvi(g_VideoPath, *chosen, g_VideoStartMs, g_VideoEndMs) != 0;
-    if (extracted) {
-        busy.End();
-        ui_.MsgBox("ビデオ抽出処理が成功しました.");
-        return;
-    }
-    // A range after the video's end leaves nothing to extract: the user is told where the video ends.
-    std::string text = "ビデオ抽出処理が失敗しました.";
+    // The library limits the range to the video: a range that runs past the video's end is extracted up to it,
+    // and one after it leaves nothing to extract. Either way the user is told where the video ends.
     std::int32_t lengthMs = 0;
-    if (CanPlayVideo(g_VideoPath, false, &lengthMs) && lengthMs > 0 && g_VideoStartMs >= lengthMs) {
-        text += "\r\nLE範囲は動画の終わりより後にあります.\r\n動画は開始から" + SecondsText(lengthMs) + "秒(" +
-                platform::FormatDisplayDate(platform::AddSeconds(g_VideoStartTime, lengthMs / 1000.0)) +
-                ")で終わり,LE範囲は開始から" + SecondsText(g_VideoStartMs) + "秒で始まります.";
+    const bool measured = CanPlayVideo(g_VideoPath, false, &lengthMs) && lengthMs > 0;
+    const std::string videoEnds = "動画は開始から" + SecondsText(lengthMs) + "秒(" +
+                                  platform::FormatDisplayDate(platform::AddSeconds(g_VideoStartTime, lengthMs / 1000.0)) +
+                                  ")で終わり,";
+    std::string text;
+    if (extracted) {
+        text = "ビデオ抽出処理が成功しました.";
+        if (measured && g_VideoEndMs > lengthMs) {
+            text += "\r\n但し,AVIファイルにはLE範囲" + SecondsText(g_VideoEndMs - g_VideoStartMs) +
+                    "秒のうち動画の終わりまでの" + SecondsText(lengthMs - g_VideoStartMs) + "秒だけが入っています.\r\n" +
+                    videoEnds + "LE範囲は開始から" + SecondsText(g_VideoEndMs) + "秒まで続きます.";
+        }
+    } else {
+        text = "ビデオ抽出処理が失敗しました.";
+        if (measured && g_VideoStartMs >= lengthMs) {
+            text += "\r\nLE範囲は動画の終わりより後にあります.\r\n" + videoEnds + "LE範囲は開始から" +
+                    SecondsText(g_VideoStartMs) + "秒で始まります.";
+        }
     }
     busy.End();
     ui_.MsgBox(text);

@@ -47,9 +47,11 @@ public:
         return 0;
     }
     std::int32_t CloseAvi() override { return ++closes, 1; }
-    // 2 s, and 9 s for a file that says "LONGER".
+    // 2 s, 9 s for a file that says "LONGER" and a minute for one that says "MINUTE".
     std::int32_t GetAviTime() override {
-        return !opened.empty() && ReadAll(opened.back()).find("LONGER") != std::string::npos ? 9000 : 2000;
+        const std::string bytes = opened.empty() ? std::string() : ReadAll(opened.back());
+        if (bytes.find("MINUTE") != std::string::npos) return 60000;
+        return bytes.find("LONGER") != std::string::npos ? 9000 : 2000;
     }
     std::int32_t GetVideoWithHeight(const std::string& name, std::int32_t& width, std::int32_t& height) override {
         const std::string bytes = ReadAll(name);
@@ -430,7 +432,7 @@ protected:
 // start, belong to both. Each command says so, naming the other measurement; the observation never changes them.
 TEST_F(VideoOfLE, AVideoAnotherMeasurementOfTheSameSecondSharesIsWatchedReadOnlyAndSaysSo) {
     AddMeasure(60, {ChannelSpec{3, 10.0, 600}}, platform::DateFromParts(2024, 3, 5, 9, 7, 3, 100));
-    WriteAll(video, std::string(kPlayable) + " video");
+    WriteAll(video, std::string(kPlayable) + " MINUTE video");
     SetLE(1, 601);
     calc.mnuToolVideo_Click();
     calc.cmdVideoPlay_Click();
@@ -464,7 +466,7 @@ TEST_F(VideoOfLE, AVideoAnotherMeasurementOfTheSameSecondSharesIsWatchedReadOnly
 TEST_F(VideoOfLE, AVideoSeveralOthersShareSaysThatEveryOneOfThemMustMove) {
     AddMeasure(60, {ChannelSpec{3, 10.0, 600}}, kStart);
     AddMeasure(60, {ChannelSpec{3, 10.0, 600}}, platform::DateFromParts(2024, 3, 5, 9, 7, 3, 900));
-    WriteAll(video, std::string(kPlayable) + " video");
+    WriteAll(video, std::string(kPlayable) + " MINUTE video");
     SetLE(1, 601);
     calc.mnuToolVideo_Click();
     ui.ChooseNext((folder / "cut.avi").string());
@@ -561,6 +563,37 @@ TEST_F(VideoOfLE, ARangePastTheVideosEndIsToldWithWhereTheVideoEnds) {
                                      "動画は開始から2.0秒(2024/03/05 09:07:05)で終わり,LE範囲は開始から36.5秒で始まります."});
     EXPECT_EQ(player.closes, 1);
 }
+
+struct RangeAtTheEnd {
+    const char* name;
+    std::int32_t from, to;  // the LE range's first and last values (tenths of a second, from 1)
+    const char* message;
+};
+
+void PrintTo(const RangeAtTheEnd& c, std::ostream* out) { *out << c.name; }
+
+class ExtractAtTheEnd : public VideoOfLE, public ::testing::WithParamInterface<RangeAtTheEnd> {};
+
+// Former bug: a range that runs past the end of a video of 9 s was extracted up to it under
+// "ビデオ抽出処理が成功しました." alone. The words say how much of the range the file holds and where the video ends; a
+// range that ends with the video needs none.
+TEST_P(ExtractAtTheEnd, ARangePastTheVideosEndSaysWhereTheFileStops) {
+    WriteAll(video, std::string(kPlayable) + " LONGER video of 9 s");
+    SetLE(GetParam().from, GetParam().to);
+    ui.ChooseNext((folder / "cut.avi").string());
+    calc.cmdVideoExtract_Click();
+    EXPECT_EQ(player.extracted.size(), 1u);
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{GetParam().message});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, ExtractAtTheEnd,
+    ::testing::Values(RangeAtTheEnd{"PastTheEnd", 51, 151,
+                                    "ビデオ抽出処理が成功しました.\r\n"
+                                    "但し,AVIファイルにはLE範囲10.0秒のうち動画の終わりまでの4.0秒だけが入っています.\r\n"
+                                    "動画は開始から9.0秒(2024/03/05 09:07:12)で終わり,LE範囲は開始から15.0秒まで続きます."},
+                      RangeAtTheEnd{"UpToTheEnd", 41, 91, "ビデオ抽出処理が成功しました."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Change of the start date and time
 
