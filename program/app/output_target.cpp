@@ -84,14 +84,17 @@ std::vector<std::string> OutputNames(const std::string& chosen, const MadeNames&
 
 }  // namespace
 
+std::string AnotherProjectsOwnFile(const std::string& path) {
+    if (BesideAProjectFile(path, kLockSuffix)) return "プロジェクトのロックファイル";
+    if (BesideAProjectFile(path, kRecordSuffix)) return "プロジェクトの控えファイル（.pending）";
+    return {};
+}
+
 std::string OutputRefusal(const std::string& target) {
     if (std::string refusal = OpenProjectRefusal(target); !refusal.empty()) return refusal;
     // Another project's lock file or record: its holder, or the next one, would read what the output wrote.
-    if (BesideAProjectFile(target, kLockSuffix)) {
-        return std::string("プロジェクトのロックファイルには出力できません．") + kOtherName;
-    }
-    if (BesideAProjectFile(target, kRecordSuffix)) {
-        return std::string("プロジェクトの控えファイル（.pending）には出力できません．") + kOtherName;
+    if (const std::string file = AnotherProjectsOwnFile(target); !file.empty()) {
+        return file + "には出力できません．" + kOtherName;
     }
     // A project another copy of the program holds: its holder would save over the output, or lose its
     // project when it ends without saving.

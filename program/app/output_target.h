@@ -20,6 +20,12 @@ namespace murtesk {
 // another project): the text to show, empty when it can.
 std::string OutputRefusal(const std::string& target);
 
+// What `path` is when it is the lock file "<x>.lock" or the leftover record "<x>.pending" of a project
+// file x beside it (the suffix in any letter case), in the words the refusals of outputs use: x's holder
+// writes over the one and the next one to open x deletes the other, so no output and no project may be
+// there. Empty when it is neither.
+std::string AnotherProjectsOwnFile(const std::string& path);
+
 // The names an output forms from the file chosen and writes as well.
 using MadeNames = std::function<std::vector<std::string>(const std::string& chosen)>;
 

@@ -5,6 +5,7 @@
 #include "globals.h"
 #include "model/band_slots.h"
 #include "model/shared_procedures.h"
+#include "output_target.h"
 #include "platform/atomic_file.h"
 #include "platform/listed_path.h"
 #include "platform/program_folder.h"
@@ -31,6 +32,8 @@ constexpr const char* kProjectPathNotHeld =
     "保存先ファイルのパス名に保存できない文字があります．\r\n"
     "次回の起動時に提案する保存先には、次のように置き換えた名前が記録されます．";
 constexpr const char* kReadOnlyCaption = "（保存しない）";
+// After what a name is of another project (AnotherProjectsOwnFile).
+constexpr const char* kNotAProjectName = "の名前では新規作成できません．\r\n別のファイル名を指定して下さい．";
 constexpr const char* kInUseTitle = "ファイル使用中";
 constexpr const char* kNotSaved = "このファイルは保存しないで開いています．\r\n変更は保存されません．";
 constexpr const char* kStatisticsInPlace =
@@ -230,6 +233,11 @@ bool frmMeasure::ChooseProjectFile(bool existing)
         request.Title = "新規の保存先ファイル名を指定して下さい．";
         request.PathMustExist = true;
         request.Filter = "ﾃﾞｰﾀﾌｧｲﾙ (*.qvd)|*.qvd";
+        // The dialog stays open for another name.
+        request.Refusal = [](const std::string& chosen) {
+            const std::string file = AnotherProjectsOwnFile(platform::WholePath(chosen));
+            return file.empty() ? file : GetFileName(chosen) + "\r\n" + file + kNotAProjectName;
+        };
     }
     const std::optional<std::string> chosen = existing ? ui_.ShowOpen(request) : ui_.ShowSave(request);
     if (!chosen || chosen->empty()) {
@@ -424,6 +432,11 @@ bool frmMeasure::OpenProject(std::string& path)
     // and a save replaces that file, never the link. It is known by the name its folder lists, so that
     // a copy given another letter case of the name locks, saves and cleans up the same files.
     path = platform::ListedPath(platform::FileBehindLinks(path));
+    if (const std::string file = AnotherProjectsOwnFile(path); !file.empty()) {
+        ui_.MsgBox(path + "\r\n\r\n" + file + "は開けません．", MsgButtons::OK, MsgIcon::Exclamation);
+        openDeclined_ = true;
+        return false;
+    }
     // The project this program holds is open here already: its lock and its saving stay as they are.
     const bool held = HoldsProject(path);
     platform::ProjectLock lock;

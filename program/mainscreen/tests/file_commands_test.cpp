@@ -619,5 +619,73 @@ TEST_F(FileCommands, ASaveWhoseFolderCannotBeFlushedFailsAndTheNextAsksNothing)
     EXPECT_TRUE(ui.Messages().empty()) << ::testing::PrintToString(ui.MessageTexts());
 }
 
+// A project may not be made or opened under the name of the lock file or the leftover record of a project
+// beside it, the suffix in any letter case: the holder of that project would write its lock over the one,
+// and the next one to open it would delete the other. The dialog of File New says so in the outputs' words
+// and stays open; File Open says so and keeps the project open before. Other names near these are taken.
+struct NearName {
+    const char* name;
+    const char* what;  // how the refusal names it; empty when it is taken
+};
+
+void PrintTo(const NearName& n, std::ostream* out) { *out << n.name; }
+
+class ProjectNames : public MainScreenTest, public ::testing::WithParamInterface<NearName> {};
+
+TEST_P(ProjectNames, ALockFileOrRecordOfAProjectBesideIsNoProject) {
+    const NearName& n = GetParam();
+    const std::string old = StartWith("old.qvd", 1);
+    std::ofstream(Data("a.qvd"), std::ios::binary) << std::string("\x07\0\0\0Murtesk", 11) << "rest of a project";
+    const std::string path = Data(n.name);
+    const std::string what = n.what;
+
+    ui.ChooseNext(path);
+    if (!what.empty()) ui.ChooseNext(std::nullopt);  // the dialog, still open, is cancelled
+    Main().mnuFileNew_Click();
+    if (what.empty()) {
+        EXPECT_TRUE(ui.Messages().empty()) << ::testing::PrintToString(ui.MessageTexts());
+        EXPECT_EQ(Doc().SaveFilePath(), path);
+        ui.ChooseNext(old);
+        Main().mnuFileOpen_Click();
+        ASSERT_EQ(Doc().SaveFilePath(), old);
+        fs::remove(path);
+    } else {
+        EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{std::string(n.name) + "\r\n" + what +
+                                                              "の名前では新規作成できません．\r\n"
+                                                              "別のファイル名を指定して下さい．"});
+        EXPECT_FALSE(fs::exists(path));
+        EXPECT_EQ(Doc().SaveFilePath(), old);
+    }
+
+    ui.ClearTranscript();
+    WriteProject(n.name, 2);
+    const std::string bytes = Bytes(path);
+    ui.ChooseNext(path);
+    Main().mnuFileOpen_Click();
+    if (what.empty()) {
+        EXPECT_TRUE(ui.Messages().empty()) << ::testing::PrintToString(ui.MessageTexts());
+        EXPECT_EQ(Doc().SaveFilePath(), path);
+        EXPECT_EQ(Main().m_MeasureIndex, 2);
+    } else {
+        EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{path + "\r\n\r\n" + what + "は開けません．"});
+        EXPECT_EQ(Doc().SaveFilePath(), old);
+        EXPECT_EQ(Main().Caption, "Murtesk メイン画面 " + old);
+        EXPECT_EQ(Main().m_MeasureIndex, 1);
+        EXPECT_EQ(Bytes(path), bytes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(NearProjectNames, ProjectNames,
+                         ::testing::Values(NearName{"a.qvd.lock", "プロジェクトのロックファイル"},
+                                           NearName{"a.qvd.LOCK", "プロジェクトのロックファイル"},
+                                           NearName{"a.qvd.pending", "プロジェクトの控えファイル（.pending）"},
+                                           NearName{"a.qvd.Pending", "プロジェクトの控えファイル（.pending）"},
+                                           NearName{"a.qvd.locked", ""}, NearName{"b.qvd.lock", ""}),
+                         [](const ::testing::TestParamInfo<NearName>& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name) c = c == '.' ? '_' : c;
+                             return name;
+                         });
+
 }  // namespace
 }  // namespace murtesk::testing
