@@ -234,10 +234,12 @@ std::set<std::string> HistogramFiles::DeleteUnnamed(const std::set<std::string>&
 }
 
 bool HistogramFiles::DeleteListed(const std::string& name) {
-    if (!record_.Remove(name)) return false;
-    if (DeleteFileIn(folder_, name)) return true;
-    record_.Add(name);
-    return false;
+    // Deleted while still listed: a run killed before the line leaves the next holder a name whose
+    // file is gone, which costs nothing, rather than a file no record lists.
+    if (!DeleteFileIn(folder_, name)) return false;
+    // A line that could not be written lists the name on disk until the next rewrite of the record.
+    if (!record_.Remove(name)) record_.Forget(name);
+    return true;
 }
 
 std::optional<std::string> HistogramFiles::CreateListed(const std::string& folder, std::string name,

@@ -177,8 +177,8 @@ private:
     std::set<std::string> DeleteUnnamed(const std::set<std::string>& names);
     // The project file on disk, as the bookkeeping knows it, with those of `names` it names.
     std::optional<FolderProjects::Known> OpenProjectAmong(const std::set<std::string>& names) const;
-    // Deletes `name` in the project's folder, unlisted first; true when it is gone. What cannot be
-    // unlisted or deleted stays, listed.
+    // Deletes `name` in the project's folder, then lists it no more; true when it is gone. What cannot
+    // be deleted stays, listed.
     bool DeleteListed(const std::string& name);
     // The names the project file on disk names, as the bookkeeping knows them.
     std::set<std::string> SavedNames() const;

@@ -16,8 +16,12 @@
 // or none (written by an older run), is not applied: its files stay, and the new holder's record takes
 // its place.
 //
-// "+name" is appended when a file is made or let go and "-name" before it is deleted, so the record
-// never lists a file that is gone and whose name another program may have taken since. A new file is
+// "+name" is appended when a file is made or let go and "-name" once it is deleted, so that a program
+// killed at any moment leaves every file it listed listed. Killed between a deletion and its line, it
+// leaves listed a name whose file is gone, and the next holder finds nothing there. A name is fresh (the
+// second it was made in and a running number) and a file is made only where no file has its name, so
+// only a file made in that very second can have taken it since; and the next holder deletes nothing a
+// project file names. A new file is
 // noted as "?name" before it is made (platform::CreateNewFile) and listed once it is, so that a program
 // killed in between leaves it noted: such a note alone proves nothing of a file with content, and the
 // next holder deletes on it only an empty file whose lock is free, which no live program is writing
@@ -65,9 +69,9 @@ public:
     // Lists `name`. True also when no record is kept; false when the line could not be written: the
     // file is then in no record.
     bool Add(const std::string& name);
-    // Lists (or notes) `name` no more, before its file is deleted. True also when no record is kept, it
+    // Lists (or notes) `name` no more, once its file is deleted. True also when no record is kept, it
     // was neither, or it was noted only; false when the line could not be written for a listed name: it
-    // is still listed, and its file must stay.
+    // is still listed, here and on disk.
     bool Remove(const std::string& name);
     // Lists (or notes) `name` no more from the next Rewrite on (a file a saved project file names).
     void Forget(const std::string& name);

@@ -32,20 +32,8 @@ namespace {
 std::atomic<int> g_dieAt{0};
 std::atomic<int> g_changes{0};
 constexpr int kDied = 86;
-// Where the child notes the name of the file it was to delete when it died.
-std::string g_diedNote;
-
-// `deleting`: the file a deletion is about to delete.
-void BeforeChange(const char* deleting = nullptr) {
-    if (g_dieAt.load() > 0 && ++g_changes == g_dieAt.load()) {
-        if (deleting != nullptr) {
-            const std::string name = std::filesystem::path(deleting).filename().string();
-            const int fd = ::open(g_diedNote.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-            if (fd < 0 || ::write(fd, name.data(), name.size()) != static_cast<ssize_t>(name.size())) _exit(5);
-            ::close(fd);
-        }
-        _exit(kDied);
-    }
+void BeforeChange() {
+    if (g_dieAt.load() > 0 && ++g_changes == g_dieAt.load()) _exit(kDied);
 }
 
 // Just after a file was made by an exclusive create: the moment before its maker can note it anywhere.
@@ -93,15 +81,15 @@ int link(const char* from, const char* to) {
     return Next<int (*)(const char*, const char*)>("link")(from, to);
 }
 int unlink(const char* path) {
-    BeforeChange(path);
+    BeforeChange();
     return Next<int (*)(const char*)>("unlink")(path);
 }
 int unlinkat(int dir, const char* path, int flags) {
-    BeforeChange(path);
+    BeforeChange();
     return Next<int (*)(int, const char*, int)>("unlinkat")(dir, path, flags);
 }
 int remove(const char* path) {
-    BeforeChange(path);
+    BeforeChange();
     return Next<int (*)(const char*)>("remove")(path);
 }
 }
@@ -125,7 +113,6 @@ protected:
         const pid_t pid = fork();
         if (pid == 0) {
             std::string path = project;
-            g_diedNote = (fs::path(project).parent_path() / "died-deleting").string();
             if (!Main().OpenProject(path)) _exit(2);
             Main().ListView1.SelectedIndex = 0;
             Main().cmdOK_Click();
@@ -225,15 +212,11 @@ TEST_F(StatisticsAfterCrash, EveryBandShowsTheStatisticsOfItsSavedRangesWherever
             EXPECT_FALSE(fs::exists(project + ".pending"));
             EXPECT_GT(k, 34);  // a change per band at the second edit and per file let go at the save
         }
-        // The next program to take the project deletes what the dead one left of its own, and only that:
-        // a file the dead one no longer listed because it was deleting it stays.
+        // The next program to take the project deletes what the dead one left of its own, the file it
+        // was deleting when it died too, and only that.
         const std::string other = "99-1-1-0_0_0_1.ldt";
         std::ofstream(run / "LCalc" / other) << "another project's";
-        std::set<std::string> left{other};
-        std::ifstream note(run / "died-deleting");
-        for (std::string deleting; std::getline(note, deleting);) {
-            if (fs::exists(run / "LCalc" / deleting)) left.insert(deleting);
-        }
+        const std::set<std::string> left{other};
         std::string path = project;
         ASSERT_TRUE(Main().OpenProject(path)) << k;
         const std::vector<std::string> unnamed = Unnamed(project);

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -120,6 +122,93 @@ TEST_F(LeftoverHistograms, AProjectClosedWithoutASaveLeavesOnlyWhatItsFileNames)
     files.EndProject();
     EXPECT_EQ(Files(), std::set<std::string>{"saved.ldt"});
     EXPECT_FALSE(fs::exists(record));
+}
+
+// Former bug: the record said a file was gone before it was deleted, and a run killed in between left it
+// for ever, listed nowhere. A run killed just before any deletion of a histogram, or just after it, leaves
+// the next holder nothing it does not delete.
+TEST_F(LeftoverHistograms, ARunKilledAtAnyDeletionLeavesNothingForEver) {
+    struct Disk {
+        std::map<std::string, std::string> lcalc;  // name, bytes
+        std::optional<std::string> record;
+        std::string deleting;
+    };
+    const auto read = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> run;  // with the folder holding "named.ldt", which the project names
+    };
+    const auto open = [&] {
+        files.BeginProject(lcalc.string(), {"named.ldt"});
+        files.Hold(project);
+    };
+    const std::vector<Case> cases{
+        {"the clean-up of a killed run",
+         [&] {
+             Put(lcalc / "a.ldt");
+             Put(lcalc / "b.ldt");
+             Put(record, KeptForProject() + "+a.ldt\n+b.ldt\n");
+             open();
+             files.EndProject();
+         }},
+        {"the close of a project never saved",
+         [&] {
+             open();
+             for (std::string name : {"a.ldt", "b.ldt"}) ASSERT_TRUE(files.Write(lcalc.string(), name, Counts()));
+             files.EndProject();
+         }},
+        {"a scratch histogram dropped",
+         [&] {
+             open();
+             std::string name = "scratch.ldt";
+             ASSERT_TRUE(files.WriteScratch(lcalc.string(), name, Counts()));
+             files.Drop(lcalc.string(), name);
+             files.EndProject();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(lcalc);
+        fs::create_directories(lcalc);
+        fs::remove(record);
+        Put(lcalc / "named.ldt");
+        std::vector<Disk> kills;  // the disk as a kill just before each deletion leaves it
+        {
+            platform::testing::FailingDeletions deletions([&](const std::string& path) {
+                if (fs::path(path).extension() != ".ldt") return false;
+                Disk disk{{}, std::nullopt, fs::path(path).filename().string()};
+                for (const auto& entry : fs::directory_iterator(lcalc))
+                    disk.lcalc[entry.path().filename().string()] = read(entry.path());
+                if (fs::exists(record)) disk.record = read(record);
+                kills.push_back(std::move(disk));
+                return false;
+            });
+            c.run();
+        }
+        EXPECT_EQ(Files(), std::set<std::string>{"named.ldt"});
+        ASSERT_FALSE(kills.empty());
+        for (const Disk& disk : kills) {
+            for (const bool deleted : {false, true}) {
+                SCOPED_TRACE(disk.deleting + (deleted ? ": killed after its deletion" : ": killed before it"));
+                fs::remove_all(lcalc);
+                fs::create_directories(lcalc);
+                for (const auto& [name, bytes] : disk.lcalc) {
+                    if (!deleted || name != disk.deleting) Put(lcalc / name, bytes);
+                }
+                fs::remove(record);
+                if (disk.record) Put(record, *disk.record);
+                HistogramFiles next{[] { return std::string("27-1-1-0_0_0_1.ldt"); }};
+                next.BeginProject(lcalc.string(), {"named.ldt"});
+                next.Hold(project);
+                next.EndProject();
+                EXPECT_EQ(Files(), std::set<std::string>{"named.ldt"});
+                EXPECT_FALSE(fs::exists(record));
+            }
+        }
+    }
 }
 
 // A histogram a save let go that could not be deleted then is deleted at a later save, or else by the
