@@ -71,6 +71,7 @@ bool SpanReader::Read(Ticks start, Ticks end, const FrameCallback& onPicture, co
     bool declined = false;  // the picture callback wanted no more
     bool started = false;  // the picture at the start was passed on
     FramePtr held;         // the latest picture at or before the start so far
+    bool gaveOut = false;  // the video decoder gave out a picture since it was flushed
     Ticks heldTime = 0, nextPicture = 0;
     std::int64_t fedDts = AV_NOPTS_VALUE;  // of the last packet sent to the video decoder
 
@@ -79,6 +80,7 @@ bool SpanReader::Read(Ticks start, Ticks end, const FrameCallback& onPicture, co
         if (!onPicture(frame, time)) videoDone = declined = true;
     };
     auto takePicture = [&](FramePtr frame) {
+        gaveOut = true;
         Ticks t = source_->PictureTime(*frame, *video_, fedDts);
         if (t == kNoTime) t = nextPicture;
         nextPicture = t + source_->frameDuration();
@@ -138,13 +140,14 @@ bool SpanReader::Read(Ticks start, Ticks end, const FrameCallback& onPicture, co
         const int index = packet->stream_index;
         reach = std::max(reach, PacketEnd(*packet));
         if (index == source_->videoIndex() && !videoDone) {
-            // A picture that ends before the start and that no other refers to need not be decoded.
+            // A picture that ends before the start and that no other refers to need not be decoded, once the decoder
+            // has given out a picture (see VideoDecoder::Decode).
             const Ticks pts = source_->ToTicks(packet->pts, videoBase);
             // A file of decoding times only shows its pictures at those times, in another order.
             const Ticks shown = pts == kNoTime && source_->decodingTimesOnly() ? source_->ToTicks(packet->dts, videoBase)
                                                                                : pts;
             if (!(packet->flags & AV_PKT_FLAG_DISCARD)) tally.Packet(shown);
-            const bool passing = !started && pts != kNoTime && pts + source_->frameDuration() <= start;
+            const bool passing = !started && gaveOut && pts != kNoTime && pts + source_->frameDuration() <= start;
             video_->skip_frame = passing ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
             if (avcodec_send_packet(video_.get(), packet.get()) >= 0) {
                 if (packet->dts != AV_NOPTS_VALUE) fedDts = packet->dts;

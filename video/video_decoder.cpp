@@ -207,17 +207,21 @@ void VideoDecoder::Decode(PacketItem item) {
         dtsKnown_ = true;
         drained_ = false;
         dropUntilDts_ = AV_NOPTS_VALUE;
+        gaveOut_ = false;
     }
     // On the way to a seek's target, a picture that ends before it and that no other picture refers to need not
     // be decoded at all (about half of an H.264 stream's pictures), unless the steps back from the target would
-    // find it in the cache.
+    // find it in the cache. Not before the decoder has given out its first picture since it was flushed: started
+    // at the recovery point of a periodic intra refresh, FFmpeg's H.264 decoder in frame threads loses the
+    // refresh's progress over the pictures it skips, and gives out nothing until the next refresh has completed.
     if (item.packet) {
         lastFedDts_ = item.packet->dts;
         dtsKnown_ = dtsKnown_ && item.packet->dts != AV_NOPTS_VALUE;
         const Ticks pts = source_.ToTicks(item.packet->pts, timeBase_);
         const Ticks duration = item.packet->duration > 0 ? av_rescale_q(item.packet->duration, timeBase_, kTicksBase)
                                                          : source_.frameDuration();
-        const bool passing = seeking_ && pts != kNoTime && pts + duration <= target_.position - BackStepReach();
+        const bool passing =
+            seeking_ && gaveOut_ && pts != kNoTime && pts + duration <= target_.position - BackStepReach();
         decoder_->skip_frame = passing ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
     } else {
         drained_ = true;
@@ -234,6 +238,7 @@ void VideoDecoder::Decode(PacketItem item) {
             break;
         }
         if (r < 0) break;  // a frame that could not be decoded is skipped
+        gaveOut_ = true;
         Picture picture = Describe(std::move(frame));
         Remember(picture);
         if (!Take(std::move(picture))) break;

@@ -15,7 +15,9 @@
 // does a gap in the pictures or a stream without decoding time stamps. On the way to a target, the pictures no
 // other picture refers to (an H.264 stream's non-reference B pictures) are skipped only while they lie further
 // before it than the cache holds pictures (at most kBackStepReach): the run the cache keeps reaches back from
-// the target, so the steps back from it find every picture there.
+// the target, so the steps back from it find every picture there. And only once the decoder has given out a picture
+// since its flush: started at the recovery point of a periodic intra refresh, a decoder in frame threads that skips
+// pictures before its refresh has completed gives out nothing until a later refresh has.
 // The cached pictures share their buffers with those passed on (nothing is copied); the buffers they keep alive
 // are what the bound counts.
 #pragma once
@@ -87,6 +89,7 @@ private:
     std::int64_t lastFedDts_ = AV_NOPTS_VALUE;
     bool dtsKnown_ = true;                        // every packet sent since the flush had a decoding time stamp
     bool drained_ = false;                        // the decoder was sent the end of the file
+    bool gaveOut_ = false;                        // the decoder gave out a picture since its flush
     std::int64_t dropUntilDts_ = AV_NOPTS_VALUE;  // after a step back: packets up to here were sent before
     bool firstAfterStep_ = false;                 // the next packet is the first one read again
     std::int64_t decoded_ = 0;

@@ -265,15 +265,23 @@ INSTANTIATE_TEST_SUITE_P(
         HalfFile{"ts", "-c:v libx264 -preset fast -g 30 -c:a aac -f mpegts", true, 1200, 1700, 0, 1000}),
     [](const auto& info) { return std::string(info.param.label); });
 
-// The frame number drawn in a 160 × 120 bitmap. Rows bottom-up: the blocks of the number lie in the top third,
-// the file's last rows.
+// The frame number drawn in a bitmap as AviToBmp writes it (24 bits, rows bottom-up, each padded to 4 bytes): the
+// blocks of the number lie in the top third, the file's last rows.
 std::int32_t BmpFrameNumber(const std::vector<std::uint8_t>& bmp) {
-    if (bmp.size() != 54u + 480 * 120) return -1;
-    std::vector<std::uint8_t> bgra(160 * 120 * 4);
-    for (int y = 0; y < 120; ++y)
-        for (int x = 0; x < 160; ++x)
-            for (int k = 0; k < 3; ++k) bgra[(y * 160 + x) * 4 + k] = bmp[54 + (119 - y) * 480 + x * 3 + k];
-    return samples::readFrameNumber(bgra.data(), 160 * 4, 160, 120);
+    if (bmp.size() < 54) return -1;
+    auto field = [&](std::size_t at) {
+        return std::int32_t(bmp[at] | bmp[at + 1] << 8 | bmp[at + 2] << 16 | std::uint32_t(bmp[at + 3]) << 24);
+    };
+    const std::int32_t width = field(18), height = field(22);
+    if (width <= 0 || height <= 0 || width > 4096 || height > 4096) return -1;
+    const std::size_t row = (std::size_t(width) * 3 + 3) / 4 * 4;
+    if (bmp.size() != 54 + row * std::size_t(height)) return -1;
+    std::vector<std::uint8_t> bgra(std::size_t(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int k = 0; k < 3; ++k)
+                bgra[(std::size_t(y) * width + x) * 4 + k] = bmp[54 + (height - 1 - y) * row + x * 3 + k];
+    return samples::readFrameNumber(bgra.data(), width * 4, width, height);
 }
 
 // The frame at 1000 ms (number 30 of 60), not the last one; its pixels as the ffmpeg program grabs the same frame.
@@ -361,6 +369,26 @@ INSTANTIATE_TEST_SUITE_P(Clips, CapturedPictures,
                                            testing::kIntraRefreshMkv, testing::kIntraRefreshAvi, testing::kJoinedTs,
                                            testing::kJoinedProgramStream),
                          [](const auto& info) { return std::string(info.param.label); });
+
+class CapturedRefreshPictures : public ::testing::TestWithParam<const char*> {};
+
+// Periodic intra refresh with B pictures (IntraRefreshBClip): decoding starts at a recovery point, whose first
+// picture comes once the refresh has swept the picture, and the B pictures before the target are not needed; every
+// picture is captured as itself at its middle.
+TEST_P(CapturedRefreshPictures, EveryPictureIsCapturedAsItself) {
+    const std::string clip = testing::IntraRefreshBClip(Clips(), GetParam());
+    if (clip.empty()) GTEST_SKIP() << "the ffmpeg program is not available";
+    ASSERT_EQ(testing::BPictures(clip), 80);
+    const std::string bmp = Clips().file(std::string("refresh-b") + GetParam() + ".bmp");
+    for (std::int32_t frame = 0; frame < testing::kRefreshBPictures; ++frame) {
+        const std::int32_t middle = (2 * frame + 1) * 1000 / (2 * testing::kRefreshBRate);
+        ASSERT_TRUE(CaptureFrame(clip, bmp, middle)) << "at " << middle << " ms";
+        EXPECT_EQ(BmpFrameNumber(Bytes(bmp)), frame) << "at " << middle << " ms";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, CapturedRefreshPictures, ::testing::Values(".ts", ".mp4", ".mkv"),
+                         [](const auto& info) { return std::string(info.param + 1); });
 
 TEST(GetVideoWithHeight, ReadsTheNativeSize) {
     std::int32_t w = 0, h = 0;

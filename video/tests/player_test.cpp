@@ -608,6 +608,46 @@ INSTANTIATE_TEST_SUITE_P(Clips, ReorderedPictures,
                                     (std::get<1>(info.param) ? "Cached" : "Uncached");
                          });
 
+class RefreshPictures : public ::testing::TestWithParam<std::tuple<const char*, std::size_t>> {};
+
+// Periodic intra refresh with B pictures (IntraRefreshBClip): every picture shows, stepped to forward and back one
+// frame at a time and sought from far, with the cache of decoded pictures and without it.
+TEST_P(RefreshPictures, EveryPictureShowsOnStepsAndSeeks) {
+    setenv("MURTESK_AUDIO", "null", 1);
+    const auto& [extension, cacheBytes] = GetParam();
+    const std::string clip = testing::IntraRefreshBClip(Clips(), extension);
+    if (clip.empty()) GTEST_SKIP() << "the ffmpeg program is not available";
+    FakeVideoHost host;
+    std::unique_ptr<MediaGraph> graph = MediaGraph::Open(clip, *host.host());
+    ASSERT_TRUE(graph);
+    graph->Place({0, 0, 320, 240});
+    graph->Start(true, cacheBytes);
+    ASSERT_TRUE(host.WaitForFrames(1, kWait));
+    constexpr std::int32_t kFrames = testing::kRefreshBPictures;
+    auto show = [&](std::int32_t frame) {
+        graph->Seek(TicksFromMs((2 * frame + 1) * 1000 / (2 * testing::kRefreshBRate)));
+        EXPECT_EQ(graph->WaitUntilShown(kWait), MediaGraph::Shown::Yes);
+        return FrameNumber(host.LastFrame());
+    };
+    for (std::int32_t frame = 1; frame < kFrames; ++frame) EXPECT_EQ(show(frame), frame) << "step to " << frame;
+    for (std::int32_t frame = kFrames - 2; frame >= 0; --frame)
+        EXPECT_EQ(show(frame), frame) << "step back to " << frame;
+    // 23 is prime to 150: every frame once, from another group each time.
+    for (std::int32_t i = 1; i <= kFrames; ++i) {
+        const std::int32_t frame = i * 23 % kFrames;
+        EXPECT_EQ(show(frame), frame) << "seek to " << frame;
+    }
+    graph.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, RefreshPictures,
+                         ::testing::Combine(::testing::Values(".ts", ".mp4", ".mkv"),
+                                            ::testing::Values(kBackStepBytes, std::size_t{0})),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) + 1) +
+                                    (std::get<1>(info.param) ? "Cached" : "Uncached");
+                         });
+
 // A bare H.264 stream cannot seek: every seek opens the file again, on the reading thread, while the decoding
 // thread times the pictures of the seek before (the thread sanitizer's run watches what they share). A reopening
 // that fails (the file is gone) is told for that seek and for the next, which tries again, and once the file is

@@ -308,6 +308,54 @@ inline const ReorderedClip kIntraRefreshAvi{
     "IntraRefreshAvi", [](ClipFolder& clips, const std::string& name) { return IntraRefreshClip(clips, name, ".avi"); },
     LateKeyframes, 4};
 
+// How many of the file's pictures are B pictures (-1 when it cannot be read).
+inline int BPictures(const std::string& path) {
+    int video = -1;
+    FormatContextPtr format;
+    const std::vector<PacketPtr> packets = VideoPackets(path, video, format);
+    if (packets.empty()) return -1;
+    const AVCodecParameters* parameters = format->streams[video]->codecpar;
+    const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
+    CodecContextPtr decoder(avcodec_alloc_context3(codec));
+    FramePtr frame(av_frame_alloc());
+    if (!decoder || !frame || avcodec_parameters_to_context(decoder.get(), parameters) < 0) return -1;
+    if (avcodec_open2(decoder.get(), codec, nullptr) < 0) return -1;
+    int b = 0;
+    for (std::size_t i = 0; i <= packets.size(); ++i) {
+        if (avcodec_send_packet(decoder.get(), i < packets.size() ? packets[i].get() : nullptr) < 0) return -1;
+        while (avcodec_receive_frame(decoder.get(), frame.get()) >= 0) b += frame->pict_type == AV_PICTURE_TYPE_B;
+    }
+    return b;
+}
+
+// Periodic intra refresh with B pictures, as cameras that refresh and reorder write it: H.264 of 150 numbered
+// pictures, 320 × 240 at 25 a second, a recovery point every 25 pictures flagged as a keyframe, and B pictures (up to
+// three in a row, most referred to by none) where the coder finds them worth it: below the numbers of the road scene
+// a test pattern moves slowly, over which it chooses 80 of them. Coded by the ffmpeg program into a transport
+// stream, without sound, and copied from it into `extension`'s container. Empty without the ffmpeg program.
+inline constexpr int kRefreshBPictures = 150;
+inline constexpr int kRefreshBRate = 25;
+inline std::string IntraRefreshBClip(ClipFolder& clips, const std::string& extension) {
+    samples::VideoClipOptions o;
+    o.scene = samples::VideoScene::Road;
+    o.width = 320;
+    o.height = 240;
+    o.fps = kRefreshBRate;
+    o.seconds = double(kRefreshBPictures) / kRefreshBRate;
+    const std::string source = clips.clip("refresh-b-source.avi", o);
+    const std::string ts = clips.file("refresh-b.ts");
+    const std::string code = "ffmpeg -nostdin -v error -y -i '" + source +
+                             "' -f lavfi -i testsrc2=s=320x160:r=25 -filter_complex "
+                             "'[0:v][1:v]overlay=0:H/3:shortest=1' -an -c:v libx264 -preset veryfast "
+                             "-pix_fmt yuv420p -x264-params intra-refresh=1:keyint=25:bframes=3 '" +
+                             ts + "' 2>/dev/null";
+    if (!std::filesystem::exists(ts) && std::system(code.c_str()) != 0) return {};
+    if (extension == ".ts") return ts;
+    const std::string clip = clips.file("refresh-b" + extension);
+    const std::string copy = "ffmpeg -nostdin -v error -y -i '" + ts + "' -c copy '" + clip + "' 2>/dev/null";
+    return std::system(copy.c_str()) == 0 ? clip : std::string();
+}
+
 // Recordings joined end to end (JoinedClip): pictures 0 to 24 and 25 to 49 of the fifty. H.264 (a keyframe every 12
 // pictures, no B pictures) with AC-3 sound in transport streams.
 inline const ReorderedClip kJoinedTs{
