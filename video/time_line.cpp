@@ -172,29 +172,34 @@ bool TimeLine::MayRestart(const std::string& url, const std::atomic<bool>& inter
     if (size <= 0) return true;
     const int id = opened.streams[chosen]->id;
     const AVRational base = opened.streams[chosen]->time_base;
+    const std::int64_t leap = av_rescale_q(kRestartLeap, {1, 1}, base);
     std::vector<std::int64_t> times;
     for (int k = 0; k < kSamples; ++k) {
-        // The first timed packet after each place; from the last place, every packet to the file's end, so that
-        // the samples reach the end and nothing after the last place goes unseen.
-        const bool last = k + 1 == kSamples;
+        // The first timed packet after each place. The first `sampleBytes` and the last are read whole, so that a
+        // short recording at either end is seen, which the places around it would not show: a recording that lies
+        // whole between the file's start and the second place, the next one's clock starting where its own did,
+        // leaves the times at the places rising.
+        const bool first = k == 0, last = k + 1 == kSamples;
         const std::int64_t place = last ? std::max<std::int64_t>(0, size - sampleBytes) : size / kSamples * k;
         if (interrupt.load(std::memory_order_relaxed) || av_seek_frame(format.get(), -1, place, AVSEEK_FLAG_BYTE) < 0)
             return true;
-        std::int64_t time = AV_NOPTS_VALUE;
-        while ((last || time == AV_NOPTS_VALUE) && av_read_frame(format.get(), packet.get()) >= 0) {
+        std::int64_t time = AV_NOPTS_VALUE, start = AV_NOPTS_VALUE;
+        while ((first || last || time == AV_NOPTS_VALUE) && av_read_frame(format.get(), packet.get()) >= 0) {
             const AVStream* stream = format->streams[packet->stream_index];
             const std::int64_t read = ReadTime(*packet);
             const bool far = packet->pos >= 0 && packet->pos - place > sampleBytes;
             av_packet_unref(packet.get());
             if (stream->id == id && av_cmp_q(stream->time_base, base) == 0 && read != AV_NOPTS_VALUE) {
-                if (time != AV_NOPTS_VALUE && read < time) return true;
+                if (time != AV_NOPTS_VALUE && (read < time || read - time > leap)) return true;
+                if (start == AV_NOPTS_VALUE) start = read;
                 time = read;
             }
             if (far && !last) break;
         }
         // A place whose packets near it carry no time of the stream tells nothing: the next one compares with
-        // the one before.
+        // the one before. The file's start is compared by its first time: its stretch may reach past other places.
         if (time == AV_NOPTS_VALUE) continue;
+        if (first) time = start;
         if (!times.empty() && time < times.back()) return true;
         times.push_back(time);
     }
@@ -203,7 +208,7 @@ bool TimeLine::MayRestart(const std::string& url, const std::atomic<bool>& inter
     for (std::size_t k = 1; k < times.size(); ++k) steps.push_back(times[k] - times[k - 1]);
     std::vector<std::int64_t> sorted = steps;
     std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
-    const std::int64_t longest = 2 * sorted[sorted.size() / 2] + av_rescale_q(kRestartLeap, {1, 1}, base);
+    const std::int64_t longest = 2 * sorted[sorted.size() / 2] + leap;
     return std::any_of(steps.begin(), steps.end(), [&](std::int64_t step) { return step > longest; });
 }
 

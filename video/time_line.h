@@ -20,9 +20,12 @@
 // file whose clock runs on keeps its own times and the container's seek.
 //
 // A file larger than kWholeReadBytes (a camera's hour is some 10 GB, read at a USB stick's 20 MB/s in minutes) is
-// first looked at in kSamples places spread over it, a few packets each (MayRestart), and read whole only where
-// those times do not rise steadily from place to place. A restart they cannot show (a clock that goes back by less
-// than the time between two places, or leaps on by little more) leaves the file on its own times, as before.
+// first looked at in kSamples places spread over it, a few packets each, and its first and last kSampleBytes whole
+// (MayRestart), and read whole only where those times do not rise steadily from place to place. Between two places
+// the times rise by what the bytes between them play less how far the clock goes back there: a restart whose clock
+// goes back by less than what lies between the two places around it plays (a recording that lies whole between two
+// places, the next one's clock starting at or above where its own did), or leaps on by little more than the steps
+// between places, is not seen, and the file keeps its own times, as before.
 //
 // What the sound's last packet lasts is not written in an unparsed packet: it is taken from the one before it, in
 // proportion to their sizes (exact for sound of constant bit rate). Where some of a recording's video packets carry no
@@ -62,9 +65,10 @@ public:
               int audio, AVRational framePeriod);
 
     // Whether the clock of the stream the seeks go by (the video, else the sound) may restart in the file `url`, by
-    // its times at kSamples places spread over it: false when they rise from place to place with no step longer
-    // than twice the middle step and kRestartLeap; true otherwise, or when fewer than two places show a time within
-    // `sampleBytes` (kSampleBytes; less in tests of small files), the file cannot be read, or `interrupt` was raised.
+    // its times at kSamples places spread over it (its first `sampleBytes` and its last read whole): false when they
+    // rise from place to place with no step longer than twice the middle step and kRestartLeap; true otherwise, or
+    // when fewer than two places show a time within `sampleBytes` (kSampleBytes; less in tests of small files), the
+    // file cannot be read, or `interrupt` was raised.
     static bool MayRestart(const std::string& url, const std::atomic<bool>& interrupt, const AVFormatContext& opened,
                            int video, int audio, std::int64_t sampleBytes = kSampleBytes);
 

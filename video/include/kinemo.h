@@ -162,9 +162,10 @@ MURTESK_KINEMO_API int32_t GetVideoPictureCount(const char* video, int32_t most)
  * recording that starts at each onto that time line, in microseconds (its times there are its own, counted from the
  * file's start, plus this), so that a converter can put the file on the same time line. The whole file is read to
  * find them when it is first opened (by OpenAvi, or by any call here on a transport or program stream), packet times
- * only; a file of more than 32 MiB only where its times at 64 places spread over it do not rise steadily (a clock
- * that goes back by less than the time between two places, or leaps on by little more, is not seen there, and the
- * file keeps its own times). What was found is kept for the eight files read last while each stays as it was (its
+ * only; a file of more than 32 MiB only where its times at 64 places spread over it, and in its first and last
+ * 4 MiB, do not rise steadily (a clock that goes back by less than what the bytes between two places play, as where a
+ * recording lies whole between two places and the next one's clock starts at or above where its own did, or leaps on
+ * by little more than the steps between places, is not seen there, and the file keeps its own times). What was found is kept for the eight files read last while each stays as it was (its
  * device, inode, size and time of last change). 0 for a file whose clock runs on, one that cannot be played, a null
  * name, a `most` below 0 with `shifts` not null, and while a player exists. */
 MURTESK_KINEMO_API int32_t GetVideoClockRestarts(const char* video, int32_t sound, int64_t* shifts, int32_t most);

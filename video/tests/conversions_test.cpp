@@ -317,6 +317,35 @@ TEST(TimeLine, SampledTimesTellWhereAFileMustBeReadWhole) {
     }
 }
 
+// Former bug: a short recording at the start of a file of more than 32 MiB, whose bytes lie whole before the second of
+// the places the file is first looked at, left the times at the places rising (the next recording's clock starts where
+// its own did): the restart went unseen, and the second recording played on the first one's times. Four seconds at 25
+// pictures a second, then a recording of some 36 MB, each clock from 1.4 s: the second is moved on by the first's 100
+// pictures, its pictures and its sound alike.
+TEST(TimeLine, AShortRecordingAtTheStartOfALargeFileIsSeen) {
+    const std::string clip = Clips().file("short-first.ts");
+    std::string joined;
+    std::uintmax_t firstBytes = 0;
+    for (const char* pictures : {"testsrc=size=320x240:rate=25:duration=4 -f lavfi -i sine=d=4 -qp 30",
+                                 "testsrc2=size=320x240:rate=25:duration=11,noise=alls=40:allf=t -f lavfi -i "
+                                 "sine=d=11 -qp 4"}) {
+        const std::string part = Clips().file(joined.empty() ? "short-first-1.ts" : "short-first-2.ts");
+        const std::string command = "ffmpeg -nostdin -v error -y -f lavfi -i " + std::string(pictures) +
+                                    " -c:v libx264 -preset ultrafast -c:a ac3 -f mpegts '" + part + "' 2>/dev/null";
+        if (std::system(command.c_str()) != 0) GTEST_SKIP() << "the ffmpeg program is not available";
+        const std::vector<std::uint8_t> bytes = Bytes(part);
+        if (joined.empty()) firstBytes = bytes.size();
+        joined.append(bytes.begin(), bytes.end());
+        fs::remove(part);
+    }
+    std::ofstream(clip, std::ios::binary).write(joined.data(), static_cast<std::streamsize>(joined.size()));
+    ASSERT_GT(fs::file_size(clip), static_cast<std::uintmax_t>(kWholeReadBytes));
+    ASSERT_LT(firstBytes, fs::file_size(clip) / kSamples);
+    EXPECT_EQ(ClockShifts(clip, false), std::vector<std::int64_t>{4'000'000});
+    EXPECT_EQ(ClockShifts(clip, true), std::vector<std::int64_t>{4'000'000});
+    fs::remove(clip);
+}
+
 TEST(AviToBmp, WritesTheFrameAtThePositionAsTheConverterDoes) {
     const std::string clip = Clips().clip("grab.avi", SmallClip(VideoContainer::Mpeg4Mp3Avi));
     const std::string bmp = Clips().file("grab.bmp"), reference = Clips().file("reference.bmp");
