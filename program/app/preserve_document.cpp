@@ -65,11 +65,14 @@ SaveResult PreserveDocument::SaveProject()
     const std::string path = preserve_.SaveFilePath;
     // A project file naming counts that may not be on the disk is no save. Counts the disk lost after a
     // failed flush are computed again from their level files first.
+    // The cause is what the disk said (a file system that turned itself read-only, one that is full).
+    const auto notReplaced = [](int cause) { return SaveResult{Kind::kNotReplaced, cause != 0 ? cause : EIO}; };
     if (!histograms.BeforeSave()) {
+        const int cause = errno;
         const std::set<std::string> lost = histograms.Lost();
-        if (lost.empty() || !preserve_.RecomputeHistograms(lost) || !histograms.BeforeSave()) {
-            return {Kind::kNotReplaced, EIO};
-        }
+        if (lost.empty()) return notReplaced(cause);
+        if (!preserve_.RecomputeHistograms(lost)) return notReplaced(EIO);
+        if (!histograms.BeforeSave()) return notReplaced(errno);
     }
     platform::AtomicFileWriter writer(path);
     errno = 0;

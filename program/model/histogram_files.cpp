@@ -384,9 +384,9 @@ void HistogramFiles::LetGo(const std::set<std::string>& names) {
 }
 
 bool HistogramFiles::RewriteUnflushed() {
-    bool healed = true;
+    int cause = 0;  // of the first file not healed; EIO for counts the disk lost
     for (auto& [name, entry] : files_) {
-        if (entry.state == State::kLost) healed = false;
+        if (entry.state == State::kLost && cause == 0) cause = EIO;
         if (entry.state != State::kUnflushed) continue;
         const auto path = PathInFolder(folder_, name);
         const std::optional<std::string> bytes = path ? ReadHistogram(*path) : std::nullopt;
@@ -394,18 +394,20 @@ bool HistogramFiles::RewriteUnflushed() {
         // would read back as whatever the disk holds.
         if (!bytes || Digest(*bytes) != entry.digest) {
             entry.state = State::kLost;
-            healed = false;
+            if (cause == 0) cause = EIO;
             continue;
         }
         // Still unflushed where the new file cannot be made: tried again at the next save.
+        errno = 0;
         if (!platform::ReplaceFile(*path, [&](platform::BinaryFile& file) { return file.Write(*bytes); },
                                    platform::Durability::kRenamed)) {
-            healed = false;
+            if (cause == 0) cause = errno != 0 ? errno : EIO;
             continue;
         }
         entry.state = State::kWritten;
     }
-    return healed;
+    errno = cause;
+    return cause == 0;
 }
 
 std::set<std::string> HistogramFiles::Lost() const {
@@ -431,11 +433,13 @@ bool HistogramFiles::BeforeSave() {
         folder = folder_;
     }
     if (platform::SyncToDisk(folder, names)) return true;
+    const int cause = errno;
     std::lock_guard lock(mutex_);
     for (const std::string& name : names) {
         if (const auto found = files_.find(name); found != files_.end() && found->second.state == State::kWritten)
             found->second.state = State::kUnflushed;
     }
+    errno = cause;
     return false;
 }
 

@@ -130,7 +130,8 @@ public:
 
     // Before a save of the open project: the files written since the last save reach the disk, those
     // whose flush failed at an earlier save written again first. False when any of them could not be
-    // flushed or written again: the save must not name them, and fails.
+    // flushed or written again: the save must not name them, and fails; errno then says why (what the call
+    // that failed said, EIO for counts the disk lost).
     bool BeforeSave();
     // The files whose flush failed and which no longer read back as they were written: only their
     // statistics computed again (Write) let a save name them.
@@ -168,7 +169,7 @@ private:
     // `bytes` there; a name that is taken gives way to fresh ones. The name made, or none.
     std::optional<std::string> CreateListed(const std::string& folder, std::string name, std::string_view bytes);
     // Writes every kUnflushed file again where it still holds what was written, and takes any other for
-    // lost; false when any file is lost.
+    // lost; false, errno saying why, when any file is lost or could not be written again.
     bool RewriteUnflushed();
     // The names of `names` that no project file of the folder names are deleted (DeleteListed) and
     // forgotten; those a project file names are forgotten and stay. The names that could not be

@@ -31,11 +31,15 @@ bool Flushed(int result) { return result == 0 || errno == EINVAL; }
 // Makes renames and new names in `folder` durable.
 bool SyncFolder(int folder) { return Flushed(::fsync(folder)); }
 
+// False, with errno saying why (the flush's cause before the close's), when the folder was not flushed.
 bool SyncFolder(const std::string& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
     const bool synced = SyncFolder(fd);
-    return ::close(fd) == 0 && synced;
+    const int cause = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!synced) errno = cause;
+    return closed && synced;
 }
 
 // Whether a failure to set a file's mode says the file system sets none (a FAT mount through FUSE gives
@@ -207,7 +211,7 @@ bool AtomicFileWriter::Commit() {
     committed_ = true;
     Discard();
     if (synced && !SyncFolder(FolderOf(path_))) {
-        errno = EIO;
+        if (errno == 0) errno = EIO;
         return false;
     }
     return true;
@@ -298,6 +302,11 @@ bool SyncToDisk(const std::string& folder, const std::vector<std::string>& names
     // recalculation of every measurement writes thousands of histograms.
     constexpr std::size_t kBatch = 128;
     bool synced = true;
+    int cause = 0;  // of the first failure
+    const auto fail = [&] {
+        if (synced) cause = errno;
+        synced = false;
+    };
     std::vector<int> files;
     files.reserve(std::min(kBatch, names.size()));
     for (std::size_t first = 0; synced && first < names.size(); first += kBatch) {
@@ -306,8 +315,13 @@ bool SyncToDisk(const std::string& folder, const std::vector<std::string>& names
             // Not blocking: a named pipe put in a file's place is no file and must not stop the save.
             const int fd = ::openat(dir, names[i].c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
             struct stat st {};
-            if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-                synced = false;
+            bool regular = fd >= 0 && ::fstat(fd, &st) == 0;
+            if (regular && !S_ISREG(st.st_mode)) {
+                regular = false;
+                errno = EIO;  // what was written is not there to be flushed
+            }
+            if (!regular) {
+                fail();
                 if (fd >= 0) ::close(fd);
                 break;
             }
@@ -316,17 +330,19 @@ bool SyncToDisk(const std::string& folder, const std::vector<std::string>& names
             // does it all; any other failure is a failure to write.
             if (::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE) != 0 && errno != EINVAL && errno != ESPIPE &&
                 errno != ENOSYS)
-                synced = false;
+                fail();
         }
         for (const int fd : files) {
             // The data with what reading it needs (its size, where it lies); the times are not worth a flush.
-            if (synced && !Flushed(::fdatasync(fd))) synced = false;
-            if (::close(fd) != 0) synced = false;
+            if (synced && !Flushed(::fdatasync(fd))) fail();
+            if (::close(fd) != 0) fail();
         }
         files.clear();
     }
-    synced = synced && SyncFolder(dir);
-    return ::close(dir) == 0 && synced;
+    if (synced && !SyncFolder(dir)) fail();
+    if (::close(dir) != 0) fail();
+    if (!synced) errno = cause != 0 ? cause : EIO;
+    return synced;
 }
 
 }  // namespace murtesk::platform

@@ -45,8 +45,8 @@ public:
     // Flushes the temporary file (to the disk when kSynced) and renames it over the target. False, with the old
     // file untouched and the temporary file removed, when a write, the flush or the rename failed (errno says why:
     // ENOSPC for a full disk, EIO where the system gave no cause). With kSynced
-    // also false (errno EIO) when the folder could not be flushed after the rename: the new file then has the
-    // target's name, but the disk may still hold the old one.
+    // also false when the folder could not be flushed after the rename (errno as the flush said, EIO where it
+    // said nothing): the new file then has the target's name, but the disk may still hold the old one.
     bool Commit();
     // Removes the temporary file; the target stays as it was.
     void Discard();
@@ -112,8 +112,9 @@ void RemoveAbandonedNewFile(const std::string& path);
 
 // Flushes to the disk the regular files `names` of `folder` and the folder itself, and nothing else of the file
 // system: files written with kRenamed are then as safe as kSynced ones. False when any of them could not be
-// flushed, or is missing or no regular file: what they hold may then never reach the disk. A file system without
-// flushes (EINVAL) counts as flushed.
+// flushed, or is missing or no regular file: what they hold may then never reach the disk; errno then says what
+// the first call that failed said (EROFS for a file system that turned itself read-only, ENOSPC for one that ran
+// out of space), EIO where it said nothing. A file system without flushes (EINVAL) counts as flushed.
 //
 // A failed flush is reported once: the system may count the data that could not be written as written, and a
 // later flush of the same file then succeeds. Only a file written again can be trusted after a failure.

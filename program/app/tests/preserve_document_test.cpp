@@ -1,5 +1,6 @@
 // The measurement list operations of the program's document over real measurements and files, and its saves.
 #include "failing_flushes.h"
+#include "failing_renames.h"
 #include "globals.h"
 #include "model/band_rows.h"
 #include "model/shared_procedures.h"
@@ -10,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -248,6 +251,68 @@ TEST_F(PreserveDocumentList, ASaveWhoseHistogramsCannotBeFlushedWritesThemAgainA
     EXPECT_EQ((*counts)[static_cast<std::size_t>(HistogramBin(60.0))], 20);
     EXPECT_DOUBLE_EQ(band.LCalc.Lmax, 60.0);
 }
+
+struct DiskFault {
+    const char* name;
+    int error;
+    enum Where { kHistogramFlush, kHistogramRewrite, kFolderFlush } where;
+    SaveResult::Kind kind;
+};
+
+class SaveFailureCause : public PreserveDocumentList, public ::testing::WithParamInterface<DiskFault> {};
+
+// Former bug: a file system that turned itself read-only, or ran out of space before its write-back, failed
+// the save in the words of a write error, whatever the disk had said. A failed save says what the call that
+// failed said, at each of the save's calls that may fail on a disk that took its files.
+TEST_P(SaveFailureCause, AFailedSaveSaysWhatTheDiskSaid)
+{
+    const DiskFault fault = GetParam();
+    const fs::path lcalc = GetLCalcFolder(doc.SaveFilePath());
+    fs::create_directories(lcalc);
+    std::string& name = AddMeasure("a.lvl", 20, 10.0).ChMeasures.Item(1).BandLCalcInfos.AddNew().LCalc.LxData.SaveFileName;
+    name = "saved.ldt";
+    std::ofstream(lcalc / name) << "saved counts";
+    ASSERT_TRUE(doc.FileWrite(doc.SaveFilePath()));
+    doc.BeginProject();
+    struct End {
+        PreserveDocument& doc;
+        ~End() { doc.EndProject(); }
+    } end{doc};
+    ASSERT_TRUE(doc.Preserve().context().Histograms().Write(lcalc.string(), name, "new counts"));
+    SaveResult result;
+    if (fault.where == DiskFault::kHistogramRewrite) {
+        // An earlier flush failed: the next save writes the counts again, as a new file renamed into place.
+        {
+            platform::testing::FailingFlushes failing(platform::testing::FailingFlushes::Under(lcalc.string()));
+            ASSERT_FALSE(doc.SaveProject());
+        }
+        platform::testing::FailingRenames failing(
+            [&](const std::string& from) { return from.starts_with(lcalc.string()); }, fault.error);
+        result = doc.SaveProject();
+        EXPECT_GT(failing.failed(), 0);
+    } else {
+        // The project's folder alone, after the rename, or the histograms' folder before it.
+        const std::string folder = fs::weakly_canonical(dir).string();
+        platform::testing::FailingFlushes failing(
+            fault.where == DiskFault::kFolderFlush
+                ? std::function<bool(const std::string&)>([&](const std::string& path) { return path == folder; })
+                : platform::testing::FailingFlushes::Under(lcalc.string()),
+            fault.error);
+        result = doc.SaveProject();
+        EXPECT_GT(failing.failed(), 0);
+    }
+    EXPECT_EQ(result.kind, fault.kind);
+    EXPECT_EQ(result.error, fault.error) << std::strerror(result.error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SaveFailureCause,
+    ::testing::Values(DiskFault{"ReadOnlyAtTheHistogramsFlush", EROFS, DiskFault::kHistogramFlush, SaveResult::Kind::kNotReplaced},
+                      DiskFault{"FullAtTheHistogramsFlush", ENOSPC, DiskFault::kHistogramFlush, SaveResult::Kind::kNotReplaced},
+                      DiskFault{"ReadOnlyAtTheHistogramsRewrite", EROFS, DiskFault::kHistogramRewrite, SaveResult::Kind::kNotReplaced},
+                      DiskFault{"ReadOnlyAtTheFolderFlush", EROFS, DiskFault::kFolderFlush, SaveResult::Kind::kNotFlushed},
+                      DiskFault{"WriteErrorAtTheHistogramsFlush", EIO, DiskFault::kHistogramFlush, SaveResult::Kind::kNotReplaced}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Former bug: a copy opened without saving whose folder of its own could not hold the statistics
 // (a small, full runtime folder) showed every band it could not copy as having lost its statistics,

@@ -16,14 +16,15 @@ namespace {
 
 std::mutex g_mutex;
 std::function<bool(const std::string&)> g_fails;
+int g_error = EIO;
 std::atomic<int> g_failed{0};
 
-// True (errno EIO) when the flush of `fd` is to fail.
+// True (errno set to the chosen error) when the flush of `fd` is to fail.
 bool Fails(int fd) {
     std::lock_guard lock(g_mutex);
     if (!g_fails || !g_fails(PathOf(fd))) return false;
     ++g_failed;
-    errno = EIO;
+    errno = g_error;
     return true;
 }
 
@@ -38,9 +39,10 @@ int Next(const char* name, int fd) {
 
 }  // namespace
 
-FailingFlushes::FailingFlushes(std::function<bool(const std::string& path)> fails) {
+FailingFlushes::FailingFlushes(std::function<bool(const std::string& path)> fails, int error) {
     std::lock_guard lock(g_mutex);
     g_fails = std::move(fails);
+    g_error = error;
     g_failed = 0;
 }
 
