@@ -45,11 +45,14 @@ using SwrPtr = std::unique_ptr<SwrContext, SwrFree>;
 
 // The container of `url` (the file protocol's name for it) opened with `flags` (AVFMT_FLAG_…), only through the file
 // protocol, also for files it refers to; a blocking read ends when `interrupt` is raised, which must outlive the
-// container. Null when it cannot be opened.
-inline FormatContextPtr OpenContainer(const std::string& url, const std::atomic<bool>& interrupt, int flags = 0) {
+// container. With `io` (the caller's, which must outlive the container and is not closed with it) the file is read
+// through that instead. Null when it cannot be opened.
+inline FormatContextPtr OpenContainer(const std::string& url, const std::atomic<bool>& interrupt, int flags = 0,
+                                      AVIOContext* io = nullptr) {
     AVFormatContext* raw = avformat_alloc_context();
     if (!raw) return nullptr;
     raw->flags |= flags;
+    raw->pb = io;
     raw->interrupt_callback = {
         [](void* raised) {
             return static_cast<const std::atomic<bool>*>(raised)->load(std::memory_order_relaxed) ? 1 : 0;

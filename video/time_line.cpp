@@ -1,8 +1,11 @@
 #include "time_line.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <list>
 #include <mutex>
 #include <optional>
@@ -39,6 +42,69 @@ std::optional<ScanKey> KeyOf(const std::string& url, int video, int audio, AVRat
                    video,          audio,
                    framePeriod};
 }
+
+// A container read through a descriptor of its own, so that what is asked of the system's read-ahead for its reads
+// (posix_fadvise, which holds for one open file) is asked for them alone: FFmpeg's file protocol keeps its descriptor
+// to itself. Only a regular file, by the file protocol's name ("file:" and its path).
+class OwnReads {
+public:
+    OwnReads(const std::string& url, const std::atomic<bool>& interrupt) : interrupt_(interrupt) {
+        constexpr std::string_view kFile = "file:";
+        if (url.compare(0, kFile.size(), kFile) != 0) return;
+        fd_ = ::open(url.c_str() + kFile.size(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        struct stat status {};
+        if (fd_ < 0 || ::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) return;
+        constexpr int kBufferBytes = 32 << 10;  // as FFmpeg reads a file
+        auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferBytes));
+        if (!buffer) return;
+        io_ = avio_alloc_context(buffer, kBufferBytes, 0, this, Read, nullptr, Seek);
+        if (!io_) {
+            av_free(buffer);
+            return;
+        }
+        format_ = OpenContainer(url, interrupt, AVFMT_FLAG_NOPARSE | AVFMT_FLAG_NOFILLIN, io_);
+    }
+    OwnReads(const OwnReads&) = delete;
+    OwnReads& operator=(const OwnReads&) = delete;
+    ~OwnReads() {
+        format_.reset();
+        if (io_) av_freep(&io_->buffer);  // FFmpeg may have replaced the one given
+        avio_context_free(&io_);
+        // Read only: nothing is lost when closing fails.
+        if (fd_ >= 0) (void)::close(fd_);
+    }
+
+    // Null when the file cannot be opened as a container.
+    AVFormatContext* format() const { return format_.get(); }
+    // Asks for `advice` (POSIX_FADV_…) on the reads that follow; false when the system refused it.
+    bool Advise(int advice) const { return ::posix_fadvise(fd_, 0, 0, advice) == 0; }
+
+private:
+    static int Read(void* opaque, std::uint8_t* buffer, int size) {
+        const auto* self = static_cast<const OwnReads*>(opaque);
+        for (;;) {
+            if (self->interrupt_.load(std::memory_order_relaxed)) return AVERROR_EXIT;
+            const ssize_t got = ::read(self->fd_, buffer, static_cast<std::size_t>(size));
+            if (got > 0) return static_cast<int>(got);
+            if (got == 0) return AVERROR_EOF;
+            if (errno != EINTR) return AVERROR(errno);
+        }
+    }
+    static std::int64_t Seek(void* opaque, std::int64_t offset, int whence) {
+        const auto* self = static_cast<const OwnReads*>(opaque);
+        if (whence & AVSEEK_SIZE) {
+            struct stat status {};
+            return ::fstat(self->fd_, &status) == 0 ? std::int64_t{status.st_size} : AVERROR(errno);
+        }
+        const off_t at = ::lseek(self->fd_, offset, whence & ~AVSEEK_FORCE);
+        return at >= 0 ? std::int64_t{at} : AVERROR(errno);
+    }
+
+    int fd_ = -1;
+    const std::atomic<bool>& interrupt_;
+    AVIOContext* io_ = nullptr;
+    FormatContextPtr format_;
+};
 
 }  // namespace
 
@@ -165,11 +231,13 @@ bool TimeLine::MayRestart(const std::string& url, const std::atomic<bool>& inter
                           int video, int audio, std::int64_t sampleBytes) {
     const int chosen = video >= 0 ? video : audio;
     if (chosen < 0) return false;
-    const FormatContextPtr format = OpenContainer(url, interrupt, AVFMT_FLAG_NOPARSE | AVFMT_FLAG_NOFILLIN);
+    const OwnReads file(url, interrupt);
+    AVFormatContext* format = file.format();
     const PacketPtr packet(av_packet_alloc());
     if (!format || !packet || !format->pb) return true;
     const std::int64_t size = avio_size(format->pb);
     if (size <= 0) return true;
+    int advised = POSIX_FADV_NORMAL;
     const int id = opened.streams[chosen]->id;
     const AVRational base = opened.streams[chosen]->time_base;
     const std::int64_t leap = av_rescale_q(kRestartLeap, {1, 1}, base);
@@ -181,10 +249,15 @@ bool TimeLine::MayRestart(const std::string& url, const std::atomic<bool>& inter
         // leaves the times at the places rising.
         const bool first = k == 0, last = k + 1 == kSamples;
         const std::int64_t place = last ? std::max<std::int64_t>(0, size - sampleBytes) : size / kSamples * k;
-        if (interrupt.load(std::memory_order_relaxed) || av_seek_frame(format.get(), -1, place, AVSEEK_FLAG_BYTE) < 0)
+        // No read-ahead where a place is only looked at: the system's would bring in megabytes (as much as the
+        // device's read-ahead, 8 MiB on some disks) for the few kilobytes of a packet, at each place. The advice
+        // changes only how much is read: where the system refuses it, the places are read as before.
+        const int advice = first || last ? POSIX_FADV_NORMAL : POSIX_FADV_RANDOM;
+        if (advice != advised && file.Advise(advice)) advised = advice;
+        if (interrupt.load(std::memory_order_relaxed) || av_seek_frame(format, -1, place, AVSEEK_FLAG_BYTE) < 0)
             return true;
         std::int64_t time = AV_NOPTS_VALUE, start = AV_NOPTS_VALUE;
-        while ((first || last || time == AV_NOPTS_VALUE) && av_read_frame(format.get(), packet.get()) >= 0) {
+        while ((first || last || time == AV_NOPTS_VALUE) && av_read_frame(format, packet.get()) >= 0) {
             const AVStream* stream = format->streams[packet->stream_index];
             const std::int64_t read = ReadTime(*packet);
             const bool far = packet->pos >= 0 && packet->pos - place > sampleBytes;

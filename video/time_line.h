@@ -21,7 +21,8 @@
 //
 // A file larger than kWholeReadBytes (a camera's hour is some 10 GB, read at a USB stick's 20 MB/s in minutes) is
 // first looked at in kSamples places spread over it, a few packets each, and its first and last kSampleBytes whole
-// (MayRestart), and read whole only where those times do not rise steadily from place to place. Between two places
+// (MayRestart; a place only looked at is read with no read-ahead, which would bring in megabytes at each), and read
+// whole only where those times do not rise steadily from place to place. Between two places
 // the times rise by what the bytes between them play less how far the clock goes back there: a restart whose clock
 // goes back by less than what lies between the two places around it plays (a recording that lies whole between two
 // places, the next one's clock starting at or above where its own did), or leaps on by little more than the steps
