@@ -292,10 +292,25 @@ void TimeLine::Take(Track& track, const AVPacket& packet) {
         return;
     }
     const std::int64_t leap = av_rescale_q(kRestartLeap, {1, 1}, track.timeBase);
-    if (track.parts.empty() || time < track.previous || time - track.previous > leap) {
-        track.parts.push_back({packet.pos});
-        track.lastPts = AV_NOPTS_VALUE;
-        track.lastStep = 0;
+    const bool first = track.parts.empty();
+    const bool restarts = !first && (time < track.previous || time - track.previous > leap);
+    // A recording's sound keeps its place against its pictures: a sound part begun with the pictures' next
+    // recording read last is that recording's, and where the pictures' clock restarted (not the first time) and the
+    // sound's runs on, the sound from here on is the next recording's all the same.
+    const int soundless = track.video ? -1 : Soundless(time);
+    const bool begins = first || restarts || soundless > 0;
+    if (begins) {
+        Part begun{packet.pos};
+        begun.ownClock = restarts;
+        if (!track.video) {
+            begun.recording = soundless;
+            track.given = std::max(track.given, soundless);
+        }
+        track.parts.push_back(begun);
+        if (first || restarts) {
+            track.lastPts = AV_NOPTS_VALUE;
+            track.lastStep = 0;
+        }
     }
     track.previous = time;
     Part& part = track.parts.back();
@@ -309,12 +324,33 @@ void TimeLine::Take(Track& track, const AVPacket& packet) {
     track.lastPts = shown;
     track.sizeBefore = track.lastSize;
     track.lastSize = packet.size;
-    if (track.video) return;
+    if (track.video) {
+        // A recording's sound that its file puts before its pictures: the sound part read last, begun after the
+        // pictures' recording before, and given to none.
+        if (begins && !audio_.parts.empty()) {
+            Part& sound = audio_.parts.back();
+            const std::int64_t after = track.parts.size() > 1 ? track.parts[track.parts.size() - 2].place : -1;
+            const int recording = sound.recording < 0 && sound.place > after ? Soundless(sound.first) : -1;
+            if (recording >= 0) {
+                sound.recording = recording;
+                audio_.given = recording;
+            }
+        }
+        return;
+    }
     // A sound packet lasts its duration, else what the one before it lasted in proportion to their sizes.
     std::int64_t lasts = packet.duration;
     if (lasts <= 0 && track.lastStep > 0)
         lasts = track.sizeBefore > 0 ? av_rescale(track.lastStep, packet.size, track.sizeBefore) : track.lastStep;
     part.end = shown + std::max<std::int64_t>(lasts, 0);
+}
+
+int TimeLine::Soundless(std::int64_t time) const {
+    const int last = static_cast<int>(video_.parts.size()) - 1;
+    if (last <= audio_.given || video_.parts[last].first == AV_NOPTS_VALUE || time == AV_NOPTS_VALUE) return -1;
+    const std::int64_t at = av_rescale_q(time, audio_.timeBase, video_.timeBase);
+    const std::int64_t near = av_rescale_q(kRestartLeap, {1, 1}, video_.timeBase);
+    return std::abs(at - video_.parts[last].first) <= near ? last : -1;
 }
 
 std::int64_t TimeLine::LastShown(const std::string& url, const std::atomic<bool>& interrupt,
@@ -358,18 +394,18 @@ std::int64_t TimeLine::LastShown(const std::string& url, const std::atomic<bool>
 }
 
 void TimeLine::Place(Track& track) const {
-    // A recording's sound keeps its place against the recording's pictures: it moves with them when both streams
-    // restart alike, else it follows the sound before.
-    const bool withPictures = !track.video && track.parts.size() == video_.parts.size();
+    // A recording's sound keeps its place against the recording's pictures: it moves with them; sound of no
+    // recording follows the sound before.
     for (std::size_t k = 0; k < track.parts.size(); ++k) {
         Part& part = track.parts[k];
         if (track.video) part.end = part.last + track.period;
-        if (k == 0) continue;
-        const Part& before = track.parts[k - 1];
-        if (withPictures) {
-            part.shift = av_rescale_q(video_.parts[k].shift, video_.timeBase, track.timeBase);
+        if (!track.video && part.recording >= 0) {
+            part.shift = av_rescale_q(video_.parts[static_cast<std::size_t>(part.recording)].shift, video_.timeBase,
+                                      track.timeBase);
             continue;
         }
+        if (k == 0) continue;
+        const Part& before = track.parts[k - 1];
         // The first picture one period after the last one before it; the sound from where the sound before ended.
         const std::int64_t follows = track.video ? before.last + track.period : before.end;
         part.shift = follows + before.shift - part.first;
@@ -379,8 +415,9 @@ void TimeLine::Place(Track& track) const {
 std::vector<std::int64_t> TimeLine::Shifts(bool sound, AVRational base) const {
     const Track& track = sound ? audio_ : video_;
     std::vector<std::int64_t> shifts;
-    for (std::size_t k = 1; k < track.parts.size(); ++k)
-        shifts.push_back(av_rescale_q(track.parts[k].shift, track.timeBase, base));
+    if (restarts() == 0) return shifts;
+    for (const Part& part : track.parts)
+        if (part.ownClock) shifts.push_back(av_rescale_q(part.shift, track.timeBase, base));
     return shifts;
 }
 
@@ -398,7 +435,7 @@ int TimeLine::restarts() const {
 
 void TimeLine::Restamp(AVPacket& packet) {
     for (Track* track : {&video_, &audio_}) {
-        if (track->index != packet.stream_index || track->parts.size() < 2) continue;
+        if (track->index != packet.stream_index || track->parts.empty()) continue;
         if (packet.pos >= 0) track->shift = PartAt(*track, packet.pos).shift;
         if (packet.pts != AV_NOPTS_VALUE) packet.pts += track->shift;
         if (packet.dts != AV_NOPTS_VALUE) packet.dts += track->shift;

@@ -10,10 +10,18 @@
 //     packet before in file order, or on by more than kRestartLeap (the ffmpeg program's threshold);
 //   - the first picture a recording shows follows the last picture the one before showed by one picture period (by
 //     the stream's frame rate), and its sound moves with its pictures, so the two keep their places against each
-//     other (the sound has a gap or an overlap where one recording meets the next); where the sound's clock
-//     restarts otherwise than the pictures', the sound follows the sound before without a gap;
+//     other (the sound has a gap or an overlap where one recording meets the next). A recording's sound is the
+//     sound from where the sound's clock restarts next to the pictures' restart (before it, where the file puts
+//     the recording's sound first, or after), or, where the sound's clock runs on across it (two recordings whose
+//     clocks lie near each other), from the first sound packet after it; the two clocks lie within kRestartLeap
+//     of each other there. So the sound of a recording after one without sound moves with its own pictures too.
+//     Where the sound's clock restarts with no restart of the pictures', the sound follows the sound before
+//     without a gap;
 //   - a packet belongs to the recording of its place in the file: each stream's restarts are places in the file,
 //     so the sound of a recording that its file interleaves with the pictures of the one before keeps its own.
+// The converter reads each stream's own clock only: Shifts tells the moves where that clock restarts, not the
+// sound's move where its clock runs on across a restart of the pictures', nor that of a first recording's sound
+// after pictures without it (the converter keeps such sound on its own times).
 // The whole file is read once to find them (Scan), packet times only: no parsing, no decoding, some 2 GB a second
 // from the page cache. What was found is kept for the kFilesKept files read last (by device, inode, size and
 // time of the last change), so that the player and every conversion of the process read a file whole only once. A
@@ -87,8 +95,9 @@ public:
     // Where the chosen streams end on the time line (the latest end of either), in `base`; AV_NOPTS_VALUE when
     // neither has a time.
     std::int64_t End(AVRational base) const;
-    // For each restart of the video's (or the sound's) clock in file order, in `base`: what moves the times of the
-    // recording that starts there onto the time line (its times there are its own plus this).
+    // For each restart of the video's (or the sound's) own clock in file order, in `base`: what moves the times of
+    // the recording that starts there onto the time line (its times there are its own plus this). Empty for a file
+    // whose clock runs on.
     std::vector<std::int64_t> Shifts(bool sound, AVRational base) const;
 
 private:
@@ -100,6 +109,12 @@ private:
         std::int64_t last = AV_NOPTS_VALUE;   // its last shown time, own clock
         std::int64_t end = AV_NOPTS_VALUE;    // where it ends, own clock
         bool untimed = false;                 // some of its video packets carry no time
+        // Sound: the recording (the part of the video) whose pictures it keeps its place against, -1 for none (it
+        // follows the sound before).
+        int recording = -1;
+        // It starts where the stream's own clock restarts (what a converter that reads that clock alone sees): not
+        // the first, nor sound whose clock runs on where the pictures' restarts.
+        bool ownClock = true;
     };
     struct Track {
         int index = -1;
@@ -117,12 +132,16 @@ private:
         std::int64_t shortestStep = 0;
         std::int64_t period = 0;  // one picture in the time base (video)
         std::int64_t shift = 0;   // of the packet read last
+        int given = -1;           // (sound) the last recording given a part of the sound
     };
     struct Scanned;
     static Scanned& Memory();
     bool Read(const std::string& url, const std::atomic<bool>& interrupt, const AVFormatContext& opened, int video,
               int audio, AVRational framePeriod);
     void Take(Track& track, const AVPacket& packet);
+    // The recording of the pictures read last (its index in the video's parts) when it has no sound yet and its
+    // first picture lies within kRestartLeap of the sound's time `time` on its own clock; -1 otherwise.
+    int Soundless(std::int64_t time) const;
     // The latest time a picture decoded from the packets of video_ at places from `from` to before `to` is shown
     // at; AV_NOPTS_VALUE when none is.
     std::int64_t LastShown(const std::string& url, const std::atomic<bool>& interrupt, const AVFormatContext& opened,

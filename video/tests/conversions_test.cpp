@@ -17,6 +17,7 @@
 #include "clip_folder.h"
 #include "conversions.h"
 #include "ffmpeg_ptr.h"
+#include "media_source.h"
 #include "reordered_clips.h"
 #include "time_line.h"
 #include "wav_writer.h"
@@ -344,6 +345,92 @@ TEST(TimeLine, AShortRecordingAtTheStartOfALargeFileIsSeen) {
     EXPECT_EQ(ClockShifts(clip, false), std::vector<std::int64_t>{4'000'000});
     EXPECT_EQ(ClockShifts(clip, true), std::vector<std::int64_t>{4'000'000});
     fs::remove(clip);
+}
+
+// The media times of the first picture and the first sound packet (in file order) read from `source` at or after
+// the place `from` in the file, on its time line; kNoTime for a stream none of whose packets was read there.
+std::pair<Ticks, Ticks> FirstTimesFrom(MediaSource& source, std::int64_t from) {
+    std::pair<Ticks, Ticks> first{kNoTime, kNoTime};
+    auto look = [&](const AVPacket& p) {
+        if (p.pos < from || p.pts == AV_NOPTS_VALUE) return;
+        if (p.stream_index == source.videoIndex() && first.first == kNoTime)
+            first.first = source.ToTicks(p.pts, source.videoTimeBase());
+        if (p.stream_index == source.audioIndex() && first.second == kNoTime)
+            first.second = source.ToTicks(p.pts, source.audioTimeBase());
+    };
+    for (const PacketPtr& p : source.TakeProbedPackets()) look(*p);
+    for (PacketPtr p(av_packet_alloc()); p && source.ReadPacket(p.get()) >= 0; av_packet_unref(p.get())) look(*p);
+    return first;
+}
+
+// Two recordings joined end to end whose sound's clock restarts otherwise than their pictures': the second one's first
+// picture follows the first one's last, and its sound keeps its place against its pictures as in the recording alone;
+// the file is as long as its pictures (its sound ends with them). Each recording is a part of the numbered sixty coded
+// by the ffmpeg program with its own clock (from 1.4 s), its sound 0.1 s after its pictures.
+// Former bugs: a first recording without sound (one picture, its clock at 101.4 s, far enough from the second's for
+// the reader to take the second's times for ones that went round the clock's 26.5 hours) left the sound on its own
+// clock: the file lasted 26 h 29 min. Where the pictures' clock stepped back 27 ms and the sound's ran on, the second
+// recording's pictures moved 60 ms later and its sound stayed.
+TEST(TimeLine, EachRecordingsSoundKeepsItsPlaceAgainstItsPictures) {
+    const std::string numbered = Clips().clip("numbered-60.avi", testing::SmallClip(VideoContainer::Mpeg4Mp3Avi));
+    struct Recording {
+        const char* pictures;  // the trim filter's options
+        bool sound;            // 0.8 s of it
+        const char* clock;     // the ffmpeg program's options for the clock
+    };
+    struct Case {
+        const char* name;
+        std::array<Recording, 2> recordings;
+        int split;  // the second recording's first picture
+    };
+    for (const Case& c : {
+             Case{"both restart", {Recording{"end_frame=30", true, ""}, {"start_frame=30", true, ""}}, 30},
+             Case{"the first without sound, its clock at 101.4 s",
+                  {Recording{"end_frame=1", false, "-output_ts_offset 100"}, {"start_frame=1", true, ""}},
+                  1},
+             Case{"the pictures' clock 27 ms back, the sound's on",
+                  {Recording{"end_frame=30", true, ""}, {"start_frame=30", true, "-output_ts_offset 0.94"}},
+                  30},
+         }) {
+        SCOPED_TRACE(c.name);
+        const std::string clip = Clips().file("sound-join.ts");
+        std::string joined;
+        std::int64_t join = 0;
+        Ticks alone = kNoTime;  // the second recording's sound after its first picture, read alone
+        for (const Recording& r : c.recordings) {
+            const std::string part = Clips().file("sound-join-part.ts");
+            const std::string command = "ffmpeg -nostdin -v error -y -i '" + numbered +
+                                        "' -itsoffset 0.1 -f lavfi -i sine=d=0.8 -map 0:v " +
+                                        (r.sound ? "-map 1:a" : "") + " -vf trim=" + r.pictures +
+                                        ",setpts=PTS-STARTPTS -c:v libx264 -preset fast -c:a ac3 " + r.clock +
+                                        " -f mpegts '" + part + "' 2>/dev/null";
+            if (std::system(command.c_str()) != 0) GTEST_SKIP() << "the ffmpeg program is not available";
+            const std::vector<std::uint8_t> bytes = Bytes(part);
+            if (joined.empty()) {
+                join = static_cast<std::int64_t>(bytes.size());
+            } else {
+                const std::atomic<bool> interrupt{false};
+                const std::unique_ptr<MediaSource> source = MediaSource::Open(part, interrupt);
+                ASSERT_TRUE(source);
+                const auto [picture, sound] = FirstTimesFrom(*source, 0);
+                ASSERT_NE(picture, kNoTime);
+                ASSERT_NE(sound, kNoTime);
+                alone = sound - picture;
+            }
+            joined.append(bytes.begin(), bytes.end());
+            fs::remove(part);
+        }
+        std::ofstream(clip, std::ios::binary).write(joined.data(), static_cast<std::streamsize>(joined.size()));
+        const std::atomic<bool> interrupt{false};
+        const std::unique_ptr<MediaSource> source = MediaSource::Open(clip, interrupt);
+        ASSERT_TRUE(source);
+        // Sixty pictures of 1/30 s; times of 90 kHz are whole ticks of 100 ns to within one.
+        EXPECT_NEAR(source->duration(), 2 * kTicksPerSecond, 1);
+        const auto [picture, sound] = FirstTimesFrom(*source, join);
+        EXPECT_NEAR(picture, c.split * kTicksPerSecond / 30, 1);
+        EXPECT_NEAR(sound - picture, alone, 2);
+        fs::remove(clip);
+    }
 }
 
 TEST(AviToBmp, WritesTheFrameAtThePositionAsTheConverterDoes) {
