@@ -8,6 +8,7 @@
 #include "platform/file_identity.h"
 #include "platform/own_folder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
@@ -137,38 +138,45 @@ void PreserveDocument::AdoptMeasureCondition(std::int32_t index)
 
 namespace {
 
-// The video files are named after the start: they stay while a measurement left in the list has
-// a start of the same name (the same recording imported twice), which still shows them. Nothing is
-// deleted that another measurement of the list or another project file of the folder names (a copy
-// made before a large change); where that cannot be told, nothing, and the histograms stay listed to
-// be looked at again.
+// Nothing is deleted that another measurement of the list or another project file of the folder names
+// (a copy made before a large change); where that cannot be told, nothing, and the histograms stay
+// listed to be looked at again. The video files are named after the start: a measurement left in the
+// list with a start of the same name (the same recording imported twice) names them too.
+//
+// What stays named is gathered once for the measurements of one deletion, at the first of them, and
+// each looks its own files up there: the time is linear in the files, however many measurements go.
+// It is gathered again only when the list changed in between.
 class RemovedCMeasure final : public RemovedMeasure {
 public:
     RemovedCMeasure(std::shared_ptr<CMeasure> measure, const CPreserve& left,
                     std::shared_ptr<PreserveDocument::FolderFiles> folder, HistogramFiles& histograms)
         : measure_(std::move(measure)), left_(left), folder_(std::move(folder)), histograms_(histograms) {}
     void DeleteFiles(const std::string& projectPath) override {
-        if (!folder_->read) {
+        PreserveDocument::FolderFiles& folder = *folder_;
+        const CMeasures& list = left_.Measures;
+        if (!folder.read || !std::equal(folder.left.begin(), folder.left.end(), list.begin(), list.end())) {
+            folder.left.assign(list.begin(), list.end());
             // The folder as the measurements' own files are formed from the path, so that the files the
             // other project files name are spelled as this one's.
-            folder_->files = FilesNamedInFolder(GetParentPath(projectPath), platform::IdentityOf(projectPath));
-            folder_->read = true;
+            folder.named = FilesNamedInFolder(GetParentPath(projectPath), platform::IdentityOf(projectPath));
+            if (folder.named) {
+                for (const auto& m : folder.left) {
+                    for (FileInFolder& file : m->Files(projectPath)) folder.named->insert(std::move(file));
+                }
+            }
+            folder.read = true;
         }
-        const bool withVideo = MeasuresOfSameStart(left_.Measures, measure_->StartTime).empty();
-        if (!folder_->files) {
+        if (!folder.named) {
+            const std::string lcalc = GetLCalcFolder(projectPath);
             std::set<std::string> names;
-            for (const FileInFolder& file : measure_->Files(projectPath, withVideo)) {
-                if (file.folder == GetLCalcFolder(projectPath)) names.insert(file.name);
+            for (const FileInFolder& file : measure_->Files(projectPath)) {
+                if (file.folder == lcalc) names.insert(file.name);
             }
             histograms_.LetGo(names);
             return;
         }
-        std::set<FileInFolder> named = *folder_->files;
-        for (const auto& m : left_.Measures) {
-            for (const FileInFolder& file : m->Files(projectPath)) named.insert(file);
-        }
-        for (const FileInFolder& file : measure_->Files(projectPath, withVideo)) {
-            if (!named.contains(file)) DeleteFileIn(file.folder, file.name);
+        for (const FileInFolder& file : measure_->Files(projectPath)) {
+            if (!folder.named->contains(file)) DeleteFileIn(file.folder, file.name);
         }
     }
 

@@ -9,7 +9,8 @@
 
 #include <memory>
 #include <optional>
-#include <set>
+#include <unordered_set>
+#include <vector>
 
 namespace murtesk {
 
@@ -52,10 +53,12 @@ public:
     void SetChannelCalibration(int index, double cal, std::int16_t calPattern) override;
     void AdoptChannelConditions(const ProjectDocument& from) override;
 
-    // What the project files of the folder name, read once for the measurements of one deletion.
+    // What stays named while the measurements of one deletion go: the files the other project files of
+    // the folder name and those of the measurements left in the list, gathered once for all of them.
     struct FolderFiles {
         bool read = false;
-        std::optional<std::set<FileInFolder>> files;  // none: in doubt
+        std::vector<std::shared_ptr<CMeasure>> left;  // the list as it was when they were gathered
+        std::optional<std::unordered_set<FileInFolder>> named;  // none: in doubt
     };
 
 private:

@@ -191,9 +191,9 @@ FolderProjects::Naming FolderProjects::Named(const std::string& projectFolder, c
     return naming;
 }
 
-std::optional<std::set<FileInFolder>> FilesNamedInFolder(const std::string& projectFolder,
+std::optional<std::unordered_set<FileInFolder>> FilesNamedInFolder(const std::string& projectFolder,
                                                          const std::optional<platform::FileIdentity>& skip) {
-    std::set<FileInFolder> files;
+    std::unordered_set<FileInFolder> files;
     bool read = true;
     const std::string listing = projectFolder.empty() ? std::string("/") : projectFolder;
     const bool listed = ForEachRegularFile(listing, [&](int dir, const char* name, const struct stat& st) {

@@ -24,6 +24,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "model/project_files.h"
@@ -81,7 +82,7 @@ private:
 // `projectFolder` is the folder as GetParentPath gives it from a project file's path (the empty text for
 // the root): each file found is named as its folder followed by "/" and its name, so the files it names
 // are spelled as those of that project file.
-std::optional<std::set<FileInFolder>> FilesNamedInFolder(const std::string& projectFolder,
+std::optional<std::unordered_set<FileInFolder>> FilesNamedInFolder(const std::string& projectFolder,
                                                          const std::optional<platform::FileIdentity>& skip);
 
 }  // namespace murtesk

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <compare>
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,3 +32,12 @@ struct FileInFolder {
 bool DeleteFileIn(const std::string& folder, std::string_view name);
 
 }  // namespace murtesk
+
+// By folder and name, for the sets of what stays named when files are deleted.
+template <>
+struct std::hash<murtesk::FileInFolder> {
+    std::size_t operator()(const murtesk::FileInFolder& file) const noexcept {
+        const std::size_t folder = std::hash<std::string>{}(file.folder);
+        return folder ^ (std::hash<std::string>{}(file.name) + 0x9e3779b97f4a7c15ULL + (folder << 6) + (folder >> 2));
+    }
+};
