@@ -34,6 +34,7 @@ CPreserve* OpenPreserve()
 
 void PreserveDocument::BeginProject()
 {
+    DeleteUnsavedMade();
     preserve_.context().Histograms().BeginProject(preserve_.LCalcFolder(), preserve_.HistogramFileNames());
 }
 
@@ -44,6 +45,7 @@ void PreserveDocument::HoldProject(const CleanUpProgress& progress)
 
 bool PreserveDocument::BeginProjectWithoutSaving()
 {
+    DeleteUnsavedMade();
     HistogramFiles& histograms = preserve_.context().Histograms();
     const std::string folder = preserve_.LCalcFolder();
     const std::vector<std::string> names = preserve_.HistogramFileNames();
@@ -94,6 +96,7 @@ SaveResult PreserveDocument::SaveProject()
     const bool replaced = committed || platform::IdentityOf(path) == written;
     if (replaced) {
         histograms.Saved(preserve_.HistogramFileNames(), written);
+        made_.clear();
     }
     if (committed) {
         return {};
@@ -103,7 +106,37 @@ SaveResult PreserveDocument::SaveProject()
 
 void PreserveDocument::EndProject()
 {
+    DeleteUnsavedMade();
     preserve_.context().Histograms().EndProject();
+}
+
+void PreserveDocument::AddMadeMeasure(std::shared_ptr<CMeasure> measure)
+{
+    const std::string path = preserve_.SaveFilePath;
+    const std::string folder = GetParentPath(path);
+    if (folder != madeFolder_) {
+        DeleteUnsavedMade();
+        madeFolder_ = folder;
+    }
+    const std::string lcalc = GetLCalcFolder(path);
+    for (const FileInFolder& file : measure->Files(path, false)) {
+        if (file.folder != lcalc) made_.insert(file);
+    }
+    preserve_.Measures.Add(std::move(measure));
+}
+
+void PreserveDocument::DeleteUnsavedMade()
+{
+    if (made_.empty()) return;
+    // Every project file of the folder is read, the open project's on disk too: what any of them names
+    // stays, and so does everything where one cannot be read.
+    const auto named = FilesNamedInFolder(madeFolder_, std::nullopt);
+    if (named) {
+        for (const FileInFolder& file : made_) {
+            if (!named->contains(file)) DeleteFileIn(file.folder, file.name);
+        }
+    }
+    made_.clear();
 }
 
 std::vector<std::string> PreserveDocument::MeasureListTexts(std::int32_t index) const

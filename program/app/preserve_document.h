@@ -53,6 +53,12 @@ public:
     void SetChannelCalibration(int index, double cal, std::int16_t calPattern) override;
     void AdoptChannelConditions(const ProjectDocument& from) override;
 
+    // Adds a measurement this run made (an import) to the list. Its level files and recordings are this
+    // run's own until a save puts a project file naming them in the project's place; those no such save
+    // named go when the project is closed with nothing more saved (EndProject) or another is begun in its
+    // place, where no project file of their folder names them (its histograms go by HistogramFiles).
+    void AddMadeMeasure(std::shared_ptr<CMeasure> measure);
+
     // What stays named while the measurements of one deletion go: the files the other project files of
     // the folder name and those of the measurements left in the list, gathered once for all of them.
     struct FolderFiles {
@@ -62,8 +68,15 @@ public:
     };
 
 private:
+    // Deletes the files of made_ that no project file of their folder names; in doubt, none.
+    void DeleteUnsavedMade();
+
     CPreserve preserve_;
     std::shared_ptr<FolderFiles> removing_;  // of the measurements taken since the last deletion
+    // The level files and recordings of the measurements this run made that no save named yet, and the
+    // folder of the project file they were made beside.
+    std::set<FileInFolder> made_;
+    std::string madeFolder_;
 };
 
 }  // namespace murtesk

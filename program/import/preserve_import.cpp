@@ -96,7 +96,12 @@ std::unique_ptr<ImportMeasure> PreserveImportDocument::NewMeasureFromTemplate()
 void PreserveImportDocument::AddMeasure(std::unique_ptr<ImportMeasure> measure)
 {
     // Only measurements made here reach the document.
-    preserve_.Measures.Add(static_cast<PreserveImportMeasure&>(*measure).Measure());
+    std::shared_ptr<CMeasure> made = static_cast<PreserveImportMeasure&>(*measure).Measure();
+    if (add_) {
+        add_(std::move(made));
+    } else {
+        preserve_.Measures.Add(std::move(made));
+    }
 }
 
 CChMeasureCondition PreserveImportDocument::ChannelCondition1() const { return preserve_.ChMeasureCondition(0); }

@@ -10,6 +10,7 @@
 #include "model/original_w.h"
 #include "model/preserve.h"
 
+#include <functional>
 #include <memory>
 
 namespace murtesk::import {
@@ -45,8 +46,10 @@ private:
 
 class PreserveImportDocument : public WavImportDocument {
 public:
-    PreserveImportDocument(CPreserve& preserve, const COriginalWs& originalWs)
-        : preserve_(preserve), originalWs_(originalWs) {}
+    // `add` takes each measurement made into the document; without it, it goes at the end of the list.
+    using AddMade = std::function<void(std::shared_ptr<CMeasure>)>;
+    PreserveImportDocument(CPreserve& preserve, const COriginalWs& originalWs, AddMade add = {})
+        : preserve_(preserve), originalWs_(originalWs), add_(std::move(add)) {}
 
     std::unique_ptr<ImportMeasure> NewMeasureFromTemplate() override;
     void AddMeasure(std::unique_ptr<ImportMeasure> measure) override;
@@ -71,6 +74,7 @@ public:
 private:
     CPreserve& preserve_;
     const COriginalWs& originalWs_;
+    AddMade add_;
 };
 
 }  // namespace murtesk::import

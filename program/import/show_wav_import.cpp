@@ -13,7 +13,8 @@ void ShowWavImport(platform::UiServices& ui, const std::function<void()>& saveAd
     if (document == nullptr) {
         return;
     }
-    PreserveImportDocument imported(document->Preserve(), g_OriginalWs);
+    PreserveImportDocument imported(document->Preserve(), g_OriginalWs,
+                                    [document](std::shared_ptr<CMeasure> m) { document->AddMadeMeasure(std::move(m)); });
     AnalysisLibrary library;
     frmWavFileReadAD form(ui, imported, library);
     form.m_SaveAdded = saveAdded;

@@ -58,7 +58,9 @@ inline void ImportRecordings(platform::testing::FakeUi& ui, const std::string& f
         recordings.push_back(folder + "/rec" + std::to_string(i + 1) + ".wav");
         ASSERT_TRUE(samples::writeRecording(recordings.back(), rec));
     }
-    import::PreserveImportDocument document{static_cast<PreserveDocument&>(g_PreserveDoc()).Preserve(), g_OriginalWs};
+    auto& open = static_cast<PreserveDocument&>(g_PreserveDoc());
+    import::PreserveImportDocument document{open.Preserve(), g_OriginalWs,
+                                            [&open](std::shared_ptr<CMeasure> m) { open.AddMadeMeasure(std::move(m)); }};
     AnalysisLibrary library;
     PumpedWindow* pumped = nullptr;
     import::SetStatusWindowFactory([&pumped](import::StatusHandler onStatus) {

@@ -20,10 +20,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <set>
 
 namespace {
@@ -337,6 +339,82 @@ TEST_F(FailedSave, AFailedFlushAfterTheRenameSaysTheChangeMayNotBeOnTheDiskYet) 
     ExpectStatisticsOfSavedRanges(project, 0);
     EXPECT_EQ(Unnamed(project), std::vector<std::string>{});
 }
+
+// The regular files below `folder`, by their paths relative to it; the lock file, which goes with the
+// program, left out.
+std::set<std::string> FilesBelow(const fs::path& folder) {
+    std::set<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file() && entry.path().extension() != ".lock")
+            files.insert(fs::relative(entry.path(), folder).string());
+    }
+    return files;
+}
+
+struct ImportSaveFault {
+    const char* name;
+    bool afterRename;  // only the flush of the project's folder fails, after the new file took its name
+};
+
+class ImportThenExit : public StatisticsAfterCrash, public ::testing::WithParamInterface<ImportSaveFault> {};
+
+// Former bug: an import whose save failed on a full disk, and then "はい" at "終了しますか？", whose save
+// failed again: the run ended, and the imported measurement's level files stayed in the band folders,
+// named by no project file. What the run made and no save named goes with the run; what the project file
+// on disk names stays, whatever the save reported.
+TEST_P(ImportThenExit, WhatNoSaveNamedGoesWithTheRun) {
+    const std::string project = Data("road.qvd");
+    PreserveDocument empty;
+    empty.SetSaveFilePath(project);
+    ASSERT_TRUE(empty.FileWrite(project));
+    Start({project});
+    const fs::path recordings = home / "recordings";
+    fs::create_directories(recordings);
+    // The project as it was before the import, with its folders.
+    const std::set<std::string> before = FilesBelow(home / "data");
+
+    const std::string folder = fs::weakly_canonical(home / "data").string();
+    std::set<std::string> made;  // what the folder holds once the import has made its files
+    g_ShowWavImport = [&](platform::UiServices&, const std::function<void()>& saveAdded) {
+        ImportRecordings(ui, recordings.string(), {3.0}, true);
+        made = FilesBelow(home / "data");
+        // The import's save, and the one at the end of the run, as on a full disk.
+        if (!GetParam().afterRename) FailWrites(true);
+        FailingFlushes failing([&](const std::string& path) { return GetParam().afterRename && path == folder; });
+        for (const MsgAnswer answer : {MsgAnswer::OK, MsgAnswer::OK, MsgAnswer::Yes, MsgAnswer::OK}) {
+            ui.AnswerNext(answer);
+        }
+        saveAdded();
+        FailWrites(false);
+    };
+    Main().mnuFileWaveOpen_Click();
+    g_ShowWavImport = {};
+    ASSERT_TRUE(ui.Ended());
+    EXPECT_EQ(ui.MessageTexts().at(2), "終了しますか？");
+
+    StatsContext context([&] { return project; }, [] { return 45400.0; });
+    CPreserve saved(context);
+    ASSERT_TRUE(saved.FileRead(project));
+    ASSERT_EQ(saved.Measures.count(), GetParam().afterRename ? 1 : 0);
+    // Where the project file names the measurement, every file the import made stays; the record of what
+    // no save named goes.
+    std::set<std::string> expected = GetParam().afterRename ? made : before;
+    expected.erase("road.qvd.pending");
+    // Two channels of octaves: 17 level files and 17 histograms each, a recording each, the record.
+    EXPECT_EQ(made.size(), before.size() + 71);
+    const std::set<std::string> left = FilesBelow(home / "data");
+    std::vector<std::string> unexpected;
+    std::vector<std::string> missing;
+    std::ranges::set_difference(left, expected, std::back_inserter(unexpected));
+    std::ranges::set_difference(expected, left, std::back_inserter(missing));
+    EXPECT_EQ(unexpected, std::vector<std::string>{});
+    EXPECT_EQ(missing, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ImportThenExit,
+                         ::testing::Values(ImportSaveFault{"DiskFull", false},
+                                           ImportSaveFault{"FolderNotFlushedAfterTheRename", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace murtesk::testing
