@@ -88,8 +88,4 @@ std::vector<FileInFolder> CChMeasure::Files(const std::string& FilePath) const {
     return files;
 }
 
-void CChMeasure::DeleteFiles(const std::string& FilePath) const {
-    for (const FileInFolder& file : Files(FilePath)) DeleteFileIn(file.folder, file.name);
-}
-
 }  // namespace murtesk

@@ -48,8 +48,6 @@ public:
     // of its statistics, in the folders beside the project file FilePath. None for a band mode other
     // than 1 or 3.
     std::vector<FileInFolder> Files(const std::string& FilePath) const;
-    // Deletes the files of Files; whatever cannot be deleted stays.
-    void DeleteFiles(const std::string& FilePath) const;
 
 private:
     void growOldBandList();

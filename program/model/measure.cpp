@@ -14,7 +14,7 @@ namespace murtesk {
 CMeasure::CMeasure(StatsContext& context)
     : StartTime(platform::Now()), EndTime(StartTime), ChMeasures(context) {}
 
-std::vector<FileInFolder> CMeasure::Files(const std::string& FilePath, bool withVideo) const {
+std::vector<FileInFolder> CMeasure::Files(const std::string& FilePath) const {
     const std::string recWav = GetRecWavFolder(FilePath);
     std::vector<FileInFolder> files;
     for (const auto& channel : ChMeasures) {
@@ -24,14 +24,9 @@ std::vector<FileInFolder> CMeasure::Files(const std::string& FilePath, bool with
         const std::string& level = channel->LevelData.SaveFileName;
         if (level.size() > 4) files.push_back({recWav, "ALL" + level.substr(0, level.size() - 4) + ".Wav"});
     }
-    if (!withVideo) return files;
     const std::string stem = platform::FormatFileNameDate(StartTime);
     for (const char* extension : {".avi", ".kmh", ".car"}) files.push_back({recWav, stem + extension});
     return files;
-}
-
-void CMeasure::DeleteFiles(const std::string& FilePath, bool withVideo) const {
-    for (const FileInFolder& file : Files(FilePath, withVideo)) DeleteFileIn(file.folder, file.name);
 }
 
 std::vector<std::int32_t> MeasuresOfSameStart(const CMeasures& list, Date start, const CMeasure* except) {

@@ -39,10 +39,8 @@ public:
 
     // Every file of the measurement in the folders beside the project file FilePath: the channels'
     // files, each channel's whole-recording WAV and the measurement's video, speed and vehicle-count
-    // files (unless `withVideo` is false: another measurement of the same start still names them).
-    std::vector<FileInFolder> Files(const std::string& FilePath, bool withVideo = true) const;
-    // Deletes the files of Files; whatever cannot be deleted stays.
-    void DeleteFiles(const std::string& FilePath, bool withVideo = true) const;
+    // files. Which of them may go when it is deleted is the document's to tell (app/project_document.h).
+    std::vector<FileInFolder> Files(const std::string& FilePath) const;
 
     // The measurement alone in a file. FileRead gives false, leaving the measurement as it was,
     // when the file is absent or does not read whole. FileWrite replaces the file only when the

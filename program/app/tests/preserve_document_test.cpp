@@ -5,6 +5,7 @@
 #include "model/band_rows.h"
 #include "model/shared_procedures.h"
 #include "platform/binary_file.h"
+#include "platform/dates.h"
 #include "platform/own_folder.h"
 #include "preserve_document.h"
 #include "scratch_folder.h"
@@ -47,6 +48,16 @@ protected:
         }
         return m;
     }
+
+    // Makes the file `name` in `folder` (made too), and gives its path.
+    static std::string Touch(const std::string& folder, const std::string& name)
+    {
+        fs::create_directories(folder);
+        const std::string path = (fs::path(folder) / name).string();
+        std::ofstream(path) << "x";
+        return path;
+    }
+    static bool Exists(const std::string& path) { return fs::exists(fs::symlink_status(path)); }
 
     test_support::ScratchFolder scratch{"preserve-doc"};
     fs::path dir = scratch.path();
@@ -109,6 +120,73 @@ TEST_F(PreserveDocumentList, AVideoStaysWhileAnotherMeasurementOfItsStartIsLeft)
     for (const fs::path& f : video) EXPECT_TRUE(fs::exists(f)) << f;
     doc.TakeMeasure(1)->DeleteFiles(doc.SaveFilePath());
     for (const fs::path& f : video) EXPECT_FALSE(fs::exists(f)) << f;
+}
+
+// What a deleted measurement takes: its level file in every band slot, its recordings and whole recording, its
+// histograms and its video; nothing else, and a file already gone does not stop the rest.
+TEST_F(PreserveDocumentList, ADeletedMeasurementTakesItsFilesAndNothingElse)
+{
+    const std::string project = doc.SaveFilePath();
+    CMeasure& m = doc.Preserve().Measures.AddNew();
+    m.StartTime = platform::DateFromParts(2024, 3, 5, 7, 8, 9);
+    CChMeasure& ch = m.ChMeasures.AddNew();
+    ch.ChMeasureCondition.oct1or3 = 1;
+    ch.LevelData.SaveFileName = "a.lvl";
+    CWaveFile wave;
+    wave.SaveFileName = "a1.wav";
+    ch.RecWaveFiles.Add(wave);
+    CBandLCalcInfo& band = ch.BandLCalcInfos.AddNew();
+    band.AllLCalc.LxData.SaveFileName = "a-all.ldt";
+    band.LCalc.LxData.SaveFileName = "a.ldt";
+    const std::string recWav = GetRecWavFolder(project);
+    std::vector<std::string> gone;
+    for (std::int16_t k = 1; k <= 17; ++k) gone.push_back(Touch(GetBandFolder(project, 1, k), "a.lvl"));
+    for (const char* name : {"a1.wav", "ALLa.Wav", "24-3-5-7_8_9.avi", "24-3-5-7_8_9.kmh", "24-3-5-7_8_9.car"})
+        gone.push_back(Touch(recWav, name));
+    for (const char* name : {"a-all.ldt", "a.ldt"}) gone.push_back(Touch(GetLCalcFolder(project), name));
+    const std::string other = Touch(recWav, "b1.wav");
+    fs::remove(gone[3]);
+
+    std::unique_ptr<RemovedMeasure> removed = doc.TakeMeasure(1);
+    removed->DeleteFiles(project);
+    for (const std::string& path : gone) EXPECT_FALSE(Exists(path)) << path;
+    EXPECT_TRUE(Exists(other));
+    removed->DeleteFiles(project);  // nothing left: no error
+}
+
+// Names from a project file never reach outside their folder (a parent, a separator, a link, a folder, a whole
+// path), and a channel of a band mode other than 1 or 3 names nothing.
+TEST_F(PreserveDocumentList, NamesOfADeletedMeasurementNeverReachOutside)
+{
+    const std::string root = dir.string();
+    const std::string outside = Touch(root + "/elsewhere", "keep.wav");
+    const std::string inBand = Touch(GetFlatBandFolder(doc.SaveFilePath()), "keep.lvl");
+    const std::string recWav = GetRecWavFolder(doc.SaveFilePath());
+    const std::string kept = Touch(recWav, "keep.wav");
+    fs::create_symlink(outside, fs::path(recWav) / "link.wav");
+    fs::create_directories(fs::path(recWav) / "dir.wav");
+
+    CMeasure& m = doc.Preserve().Measures.AddNew();
+    CChMeasure& ch = m.ChMeasures.AddNew();
+    ch.ChMeasureCondition.oct1or3 = 1;
+    ch.LevelData.SaveFileName = "";
+    for (const std::string& name : {std::string("../elsewhere/keep.wav"), std::string(".."), std::string(),
+                                    std::string("sub/../../elsewhere/keep.wav"), std::string("link.wav"),
+                                    std::string("dir.wav"), outside}) {
+        CWaveFile wave;
+        wave.SaveFileName = name;
+        ch.RecWaveFiles.Add(wave);
+    }
+    CChMeasure& odd = m.ChMeasures.AddNew();
+    odd.ChMeasureCondition.oct1or3 = 2;
+    odd.LevelData.SaveFileName = "keep.lvl";
+    CWaveFile wave;
+    wave.SaveFileName = "keep.wav";
+    odd.RecWaveFiles.Add(wave);
+
+    doc.TakeMeasure(1)->DeleteFiles(doc.SaveFilePath());
+    for (const std::string& path : {outside, inBand, kept, recWav + "/link.wav", recWav + "/dir.wav"})
+        EXPECT_TRUE(Exists(path)) << path;
 }
 
 // Former bug: deleting a measurement deleted its histograms, level files, recording and video although a

@@ -1,5 +1,5 @@
 // Measurements and their parts: the measuring condition, the per-band statistics record, the
-// channel record with its migrations, and the deletion of a measurement's files.
+// channel record with its migrations.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -158,80 +158,6 @@ INSTANTIATE_TEST_SUITE_P(Versions, ChannelMigration,
                                            GrowthCase{{2, 9, 9}, 1, 17, 17, 0}, GrowthCase{{2, 9, 9}, 3, 16, 16, 0},
                                            GrowthCase{{3, 0, 0}, 1, 16, 16, 0}, GrowthCase{{3, 1, 9}, 3, 47, 47, 0},
                                            GrowthCase{{3, 2, 0}, 1, 17, 17, 0}, GrowthCase{{7, 1, 0}, 3, 44, 44, 0}));
-
-class DeleteFiles : public MeasureRecords {
-protected:
-    std::string Touch(const std::string& folder, const std::string& name) const {
-        std::filesystem::create_directories(folder);
-        const std::string path = (std::filesystem::path(folder) / name).string();
-        std::ofstream(path) << "x";
-        return path;
-    }
-    static bool Exists(const std::string& path) { return std::filesystem::exists(std::filesystem::symlink_status(path)); }
-};
-
-TEST_F(DeleteFiles, AMeasurementTakesItsFilesAndNothingElse) {
-    CMeasure m(context_);
-    m.StartTime = testing::kFixedNow;  // 2024-03-05 07:08:09
-    CChMeasure& ch = m.ChMeasures.AddNew();
-    ch.LevelData.SaveFileName = "a.lvl";
-    CWaveFile wave;
-    wave.SaveFileName = "a1.wav";
-    ch.RecWaveFiles.Add(wave);
-    CBandLCalcInfo& band = ch.BandLCalcInfos.AddNew();
-    const std::string root = dir_.string();
-    const std::string project = ProjectFile();
-
-    std::vector<std::string> gone;
-    for (int k = 1; k <= 17; ++k) gone.push_back(Touch(GetBandFolder(project, 1, static_cast<std::int16_t>(k)), "a.lvl"));
-    gone.push_back(Touch(root + "/RecWav", "a1.wav"));
-    gone.push_back(Touch(root + "/RecWav", "ALLa.Wav"));
-    gone.push_back(Touch(root + "/LCalc", band.AllLCalc.LxData.SaveFileName));
-    gone.push_back(Touch(root + "/LCalc", band.LCalc.LxData.SaveFileName));
-    for (const char* ext : {".avi", ".kmh", ".car"}) gone.push_back(Touch(root + "/RecWav", std::string("24-3-5-7_8_9") + ext));
-    const std::string other = Touch(root + "/RecWav", "b1.wav");
-    std::filesystem::remove(gone[3]);  // a band file already gone does not stop the rest
-
-    m.DeleteFiles(project);
-    for (const auto& path : gone) EXPECT_FALSE(Exists(path)) << path;
-    EXPECT_TRUE(Exists(other));
-    m.DeleteFiles(project);  // nothing left: no error
-}
-
-TEST_F(DeleteFiles, NamesFromAFileNeverReachOutside) {
-    const std::string root = dir_.string();
-    const std::string outside = Touch(root, "keep.wav");
-    const std::string inBand = Touch(root + "/F", "keep.lvl");
-    std::filesystem::create_directories(root + "/RecWav");
-    std::filesystem::create_symlink(outside, root + "/RecWav/link.wav");
-    std::filesystem::create_directories(root + "/RecWav/dir.wav");
-
-    CChMeasure ch(context_);
-    ch.LevelData.SaveFileName = "";
-    for (const std::string& name : {std::string("../keep.wav"), std::string(".."), std::string(), std::string("sub/../../keep.wav"),
-                                    std::string("link.wav"), std::string("dir.wav"), outside}) {
-        CWaveFile wave;
-        wave.SaveFileName = name;
-        ch.RecWaveFiles.Add(wave);
-    }
-    ch.DeleteFiles(ProjectFile());
-    EXPECT_TRUE(Exists(outside));
-    EXPECT_TRUE(Exists(inBand));
-    EXPECT_TRUE(Exists(root + "/RecWav/link.wav"));
-    EXPECT_TRUE(Exists(root + "/RecWav/dir.wav"));
-
-    // A band mode other than 1 or 3 deletes nothing at all.
-    CChMeasure odd(context_);
-    odd.ChMeasureCondition.oct1or3 = 2;
-    odd.LevelData.SaveFileName = "keep.lvl";
-    CWaveFile wave;
-    wave.SaveFileName = "keep.wav";
-    odd.RecWaveFiles.Add(wave);
-    Touch(root + "/RecWav", "keep.wav");
-    odd.DeleteFiles(ProjectFile());
-    EXPECT_TRUE(Exists(inBand));
-    EXPECT_TRUE(Exists(root + "/RecWav/keep.wav"));
-}
 
 }  // namespace
 }  // namespace murtesk
