@@ -2,16 +2,12 @@
 
 #include "globals.h"
 
-#include "model/preserve.h"
 #include "model/project_parts.h"
 #include "model/shared_procedures.h"
-#include "platform/binary_file.h"
 #include "platform/listed_path.h"
+#include "platform/project_file_start.h"
 #include "platform/project_lock.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <string_view>
 
 namespace murtesk {
@@ -23,23 +19,6 @@ constexpr const char* kOtherFolder = "\r\n別のフォルダを指定して下�
 constexpr std::string_view kLockSuffix = ".lock";
 constexpr std::string_view kRecordSuffix = ".pending";
 
-// Whether the regular file at `path` (links followed) begins as a project file of this program; false
-// when there is none or it cannot be read.
-bool BeginsAsProjectFile(const std::string& path) {
-    const int fd = platform::OpenRegularFile(path);
-    if (fd < 0) return false;
-    char start[16];
-    std::size_t got = 0;
-    while (got < sizeof start) {
-        const ssize_t n = ::read(fd, start + got, sizeof start - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    return IsProjectFileStart(std::string_view(start, got));
-}
-
 // Whether `path` is "<x><suffix>", the suffix in any letter case, beside a file x that begins as a
 // project file: where the file system finds a name in any letter case, "A.QVD.LOCK" is the lock file
 // of "a.qvd"; where it does not, "A.QVD" opens only when it is there.
@@ -48,7 +27,7 @@ bool BesideAProjectFile(const std::string& path, std::string_view suffix) {
         !platform::SameNameInAnyCase(path.substr(path.size() - suffix.size()), std::string(suffix))) {
         return false;
     }
-    return BeginsAsProjectFile(path.substr(0, path.size() - suffix.size()));
+    return platform::BeginsAsProjectFile(path.substr(0, path.size() - suffix.size()));
 }
 
 // Why `target` cannot be an output of the open project, whose own file it is; empty when it is none.
@@ -115,7 +94,7 @@ std::string OutputRefusal(const std::string& chosen, const MadeNames& made) {
 
 std::string OutputQuestion(const std::string& chosen, const MadeNames& made) {
     for (const std::string& name : OutputNames(chosen, made)) {
-        if (BeginsAsProjectFile(name)) {
+        if (platform::BeginsAsProjectFile(name)) {
             return GetFileName(name) +
                    "\r\nこのファイルはMurteskのプロジェクトファイルです．\r\n"
                    "置き換えると、このプロジェクトは開けなくなります．\r\n\r\n置き換えますか？";

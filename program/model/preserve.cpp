@@ -21,13 +21,6 @@ std::size_t checkedIndex(int Index) {
 
 }  // namespace
 
-bool IsProjectFileStart(std::string_view bytes) {
-    constexpr std::string_view header = kProjectHeader;
-    constexpr char length[4] = {static_cast<char>(header.size()), 0, 0, 0};
-    return bytes.size() >= sizeof length + header.size() && bytes.substr(0, sizeof length) == std::string_view(length, 4) &&
-           bytes.substr(sizeof length, header.size()) == header;
-}
-
 CPreserve::CPreserve(StatsContext& context)
     : SaveFilePath(platform::DefaultProjectPath()),
       Measures(context),

@@ -23,20 +23,19 @@
 #include "model/record_stream.h"
 #include "model/start_mode.h"
 #include "model/stats_context.h"
+#include "platform/project_file_start.h"
 
 namespace murtesk {
 
-// The header of a project file.
-inline constexpr char kProjectHeader[] = "Murtesk";
+// The header of a project file (platform/project_file_start.h), and how a file is known by it:
+// IsProjectFileStart, over its first kProjectFileStartSize bytes.
+using platform::IsProjectFileStart;
+using platform::kProjectFileStartSize;
+using platform::kProjectHeader;
 inline constexpr char kProjectFormat[] = "v1.0.0";
 // The writing program's version that a project file records. The fields' version gates read it, so it is
 // part of the stored format and stays as it is when the program's own version (kAppMajor …) moves on.
 inline constexpr FileVersion kProgramVersion{7, 1, 0};
-// Whether a file's first bytes begin as every project file does, with the header (a 32-bit length and the
-// text): the project files of every version, "Temp.tmp", and the temporary file of a save under way.
-bool IsProjectFileStart(std::string_view bytes);
-// How many first bytes IsProjectFileStart looks at.
-inline constexpr std::size_t kProjectFileStartSize = 4 + sizeof kProjectHeader - 1;
 // The comment of a measurement of an old project whose channel comment matched none of its lines.
 inline constexpr char kNoComment[] = "-----";
 
