@@ -59,6 +59,9 @@ std::string NoLockText(const std::string& path, const platform::ProjectLock& loc
                "ロックファイルが通常のファイルではない（リンク、フォルダなど）ので、"
                "別のMurteskが同時に開くのを防げません．\r\n" +
                lock.lockPath();
+    case Problem::kLockIsProject:
+        return text + "プロジェクトファイルがロックファイルの名前になっているので、ロックファイルを作れません．\r\n" +
+               lock.lockPath() + "\r\nこのファイルの名前を変えてから開き直すと保存できます．";
     case Problem::kNoLocks:
         return text + "このファイルシステムではファイルをロックできないので、別のMurteskが同時に開くのを防げません．";
     case Problem::kNone:

@@ -91,8 +91,8 @@ public:
     // leftover record from now on, and deletes now what the record lists, when it was kept for this
     // project file, and no project file of the folder names, with what killed writes of those files left
     // beside them, and the empty files of what it notes only (platform::RemoveAbandonedNewFile). A
-    // record that cannot be read or kept (no regular file, too large, another file's that cannot be
-    // replaced) is passed over: nothing is deleted, and nothing is listed. The time is linear in the
+    // record that cannot be read or kept (no regular file, too large, a project file under its name,
+    // another file's that cannot be replaced) is passed over: nothing is deleted, and nothing is listed. The time is linear in the
     // record and the folder (a killed recalculation of a large project leaves tens of thousands of
     // lines); `progress` is told every few hundred deletions.
     void Hold(const std::string& project, const Progress& progress = {});

@@ -9,6 +9,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/binary_file.h"
+#include "platform/project_file_start.h"
 
 namespace murtesk {
 namespace {
@@ -63,6 +64,9 @@ bool LeftoverRecord::Open(const std::string& path, const platform::FileIdentity&
     file_.Close();
     names_.clear();
     intended_.clear();
+    // A project file a user gave the record's name is no record: it is not read, replaced or cleaned
+    // up after.
+    if (platform::BeginsAsProjectFile(path)) return false;
     // A rewrite of the record that was killed left its temporary file beside it (Rewrite removes it only
     // when it has something to write).
     platform::RemoveLeftoverTemporaries(path);
@@ -164,7 +168,8 @@ void LeftoverRecord::KeptFor(const platform::FileIdentity& project) {
 
 bool LeftoverRecord::Appending() {
     if (file_.is_open()) return true;
-    if (!file_.Open(path_)) return false;
+    // A project file put under the record's name since it was kept takes no lines.
+    if (platform::BeginsAsProjectFile(path_) || !file_.Open(path_)) return false;
     if (file_.Empty() && !file_.Append("=" + project_.Text())) {
         file_.Close();
         return false;
@@ -181,6 +186,8 @@ bool LeftoverRecord::RewriteLocked() {
     if (path_.empty()) return true;
     // Lines appended from now on go to the file written here.
     file_.Close();
+    // A project file put under the record's name since it was kept stays as it is.
+    if (platform::BeginsAsProjectFile(path_)) return false;
     if (names_.empty() && intended_.empty()) {
         std::error_code ec;
         const std::filesystem::file_status status = std::filesystem::symlink_status(path_, ec);

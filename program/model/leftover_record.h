@@ -29,7 +29,9 @@
 // it still lists and notes, and removed when that is nothing. A line that is not a histogram file's
 // name (letters, digits, "-", "_" and ".", ending in ".ldt") is passed over, and so is a last line
 // without its line feed. A record is read only up to kMostRecordBytes: a longer one is no record this
-// program wrote, and is neither read nor written.
+// program wrote, and is neither read nor written. Nor is a file that begins as a project file
+// (platform/project_file_start.h): a copy of a project a user gave the record's name, at the open or
+// since, is never read as a record, appended to, replaced or removed.
 //
 // Thread-safe.
 #pragma once
@@ -56,8 +58,8 @@ public:
     // rewrites of it left beside it goes first. Names() then lists what it lists when it was kept for
     // that file, and nothing when there is none or it was kept for another file or for none, whose
     // record this one replaces at once. False, with no record kept and nothing changed on disk, when
-    // something that is no regular file (a symbolic link, a folder, a named pipe) or a file of more
-    // than kMostRecordBytes has its name, or it cannot be read or replaced.
+    // something that is no regular file (a symbolic link, a folder, a named pipe), a file of more
+    // than kMostRecordBytes or a project file has its name, or it cannot be read or replaced.
     bool Open(const std::string& path, const platform::FileIdentity& project);
     bool is_open() const;
     // Notes `name` before its file is made. True when it was noted now; false when it is listed or noted
@@ -84,7 +86,7 @@ public:
     // The names noted and never listed.
     std::set<std::string> Intended() const;
     // Writes the record again with what it lists, or removes it when that is nothing. False when that
-    // failed: the record on disk still says what it said.
+    // failed, or a project file has taken the record's name: the file on disk is as it was.
     bool Rewrite();
     // Rewrite, and no record is kept from then on.
     void Close();

@@ -4,6 +4,7 @@
 #include "dates.h"
 #include "file_identity.h"
 #include "listed_path.h"
+#include "project_file_start.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -283,6 +284,13 @@ int TakeLockFile(const std::string& lockPath, ProjectLock::State& state, Project
             ::close(fd);
             return -1;
         }
+        // A project file under the lock file's name stays as it is (as one that cannot be read).
+        const std::optional<bool> project = BeginsAsProjectFile(fd);
+        if (!project || *project) {
+            problem = project ? Problem::kLockIsProject : ProblemOf(errno);
+            ::close(fd);
+            return -1;
+        }
         // On a full disk the lock holds without naming its holder; never with half a name.
         if (!WriteHolder(fd) && ::ftruncate(fd, 0) != 0) {
             problem = ProblemOf(errno);
@@ -299,12 +307,14 @@ int TakeLockFile(const std::string& lockPath, ProjectLock::State& state, Project
 
 // Deletes the lock file `lockPath` when it is still the file `fd` holds, and closes `fd`. Deleted
 // while still held: a program that opened the file meanwhile finds, once it has the lock, that the
-// name no longer leads to its file, and tries again.
+// name no longer leads to its file, and tries again. A project file copied over it meanwhile, or one
+// whose start cannot be read, stays.
 void DropLockFile(const std::string& lockPath, int& fd) {
     if (fd < 0) return;
     struct stat opened {};
     struct stat named {};
-    if (::fstat(fd, &opened) == 0 && ::lstat(lockPath.c_str(), &named) == 0 && SameFile(opened, named)) {
+    if (::fstat(fd, &opened) == 0 && ::lstat(lockPath.c_str(), &named) == 0 && SameFile(opened, named) &&
+        BeginsAsProjectFile(fd) == false) {
         ::unlink(lockPath.c_str());
     }
     CloseFd(fd);

@@ -16,8 +16,11 @@
 // name in any letter case and gives each spelling an inode of its own, every spelling meets the lock. A
 // lock file that is not a regular file (a symbolic link, a folder, a named pipe), or one that is a
 // name of another file as well (a hard link), is never written through or removed: nobody can be
-// kept out there, and the lock says why (Problem). A holder's process number that is no number a
-// process can have (outside 1..INT_MAX) is read as nobody known; the held lock still keeps others out.
+// kept out there, and the lock says why (Problem). Nor is a file that begins as a project file
+// (project_file_start.h), a copy of a project a user gave the lock file's name: it is neither written
+// when the lock is taken nor removed when it is let go (also when it was put there, over the lock
+// file, while the lock was held). A holder's process number that is no number a process can have
+// (outside 1..INT_MAX) is read as nobody known; the held lock still keeps others out.
 //
 // FileStamp: the file as this program last read or wrote it (device, inode, size, modification and
 // change times, and a hash of its bytes), so that a save can tell whether another program changed it
@@ -50,12 +53,13 @@ public:
     // Why a lock is kUnusable.
     enum class Problem {
         kNone,
-        kLockNotAFile,  // the lock file is a symbolic link, a hard link, a folder, a named pipe or another non-file
-        kReadOnly,      // the folder lies on a file system mounted read-only
-        kNoPermission,  // the folder cannot be written
-        kNoSpace,       // no room for the lock file
-        kNoLocks,       // the file system keeps no locks
-        kOther,         // any other failure to make or open the lock file
+        kLockNotAFile,   // the lock file is a symbolic link, a hard link, a folder, a named pipe or another non-file
+        kLockIsProject,  // a file that begins as a project file has the lock file's name
+        kReadOnly,       // the folder lies on a file system mounted read-only
+        kNoPermission,   // the folder cannot be written
+        kNoSpace,        // no room for the lock file
+        kNoLocks,        // the file system keeps no locks
+        kOther,          // any other failure to make or open the lock file
     };
 
     ProjectLock() = default;
