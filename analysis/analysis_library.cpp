@@ -114,6 +114,12 @@ int16_t AnalysisLibrary::GethStatusOfWAV()
     return e ? e->status() : int16_t{MURTESK_STATUS_FAILED};
 }
 
+int32_t AnalysisLibrary::GetWriteErrorOfWAV()
+{
+    const auto e = engine();
+    return e ? e->writeError() : 0;
+}
+
 int32_t AnalysisLibrary::GetFileOutOrderOfWAV(int32_t channel)
 {
     const auto e = engine();

@@ -30,6 +30,7 @@ public:
     int32_t ReadStartOfWAV(const char* path);
     int32_t DoStopOfWAV();
     int16_t GethStatusOfWAV();
+    int32_t GetWriteErrorOfWAV();
     int32_t GetFileOutOrderOfWAV(int32_t channel);
     int32_t SethWndOfWAV(MurteskWindow* window);
     int32_t CALReadOfWAV(const char* path, int32_t* channels, int32_t* rate, int32_t* bits, double* maxima,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <new>
 
@@ -129,6 +130,7 @@ size_t CChAnalyzer::startFiles()
     m_lastFinished = 0;
     m_blocksBegun = 0;
     m_blocksHandedIn = 0;
+    m_writeError = 0;
     if (!isOn())
         return 0;
     m_chain->reset();
@@ -139,7 +141,14 @@ bool CChAnalyzer::openFile(size_t output)
 {
     const std::string& path = m_paths[output];
     m_files[output] = path.empty() ? nullptr : std::fopen(path.c_str(), "wb");
+    if (m_files[output] == nullptr && !path.empty()) noteWriteError(errno);
     return m_files[output] != nullptr;
+}
+
+void CChAnalyzer::noteWriteError(int error)
+{
+    int none = 0;
+    if (error != 0) m_writeError.compare_exchange_strong(none, error, std::memory_order_acq_rel);
 }
 
 void CChAnalyzer::removeCreated()
@@ -158,8 +167,10 @@ bool CChAnalyzer::closeFiles()
     bool closed = true;
     for (std::FILE*& f : m_files) {
         // The last levels of a file may still be in its buffer: the close writes them, and may fail to.
-        if (f && std::fclose(f) != 0)
+        if (f && std::fclose(f) != 0) {
+            noteWriteError(errno != 0 ? errno : EIO);
             closed = false;
+        }
         f = nullptr;
     }
     return closed;
@@ -188,7 +199,11 @@ bool CChAnalyzer::finishBlock(int flight) {
     const auto f = static_cast<size_t>(flight);
     const int32_t n = m_blocksHandedIn.load(std::memory_order_relaxed) + 1;
     m_blocksHandedIn.store(n, std::memory_order_relaxed);
-    const bool ok = m_running[f] && m_chain->end(flight) && m_chain->write(n, m_files.data());
+    bool ok = m_running[f] && m_chain->end(flight);
+    if (ok && !m_chain->write(n, m_files.data())) {
+        noteWriteError(errno);
+        ok = false;
+    }
     m_running[f] = 0;
     // A failed block ends the run (later blocks may still be in flight: the chain is reset when the next run
     // starts).

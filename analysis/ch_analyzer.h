@@ -59,6 +59,9 @@ public:
     void removeCreated();
     // Closes every output's file; false when one could not be written to its end.
     bool closeFiles();
+    // Why a file of this run could not be created, written or closed: the errno value of the first such failure
+    // since startFiles (ENOSPC a full disk, EROFS a read-only file system); 0 when none failed so.
+    int writeError() const { return m_writeError.load(std::memory_order_acquire); }
     // Removes every output's file (the channel's files must be closed).
     void deleteFiles();
 
@@ -91,6 +94,9 @@ private:
     std::vector<std::vector<double>> m_samples;  // per flight slot, the block being analysed
     std::vector<char> m_running;                 // per flight slot, its analysis was started
     std::atomic<int32_t> m_blocksHandedIn{0};
+    std::atomic<int> m_writeError{0};
+    // Keeps `error` (an errno value) as the run's write error unless one is kept already or it is 0.
+    void noteWriteError(int error);
     int16_t m_bandMode = -1;
     BandChainSettings m_settings;  // of the chain
     std::unique_ptr<BandChain> m_chain;

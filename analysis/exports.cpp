@@ -75,6 +75,11 @@ MURTESK_ANALYSIS_API int16_t GethStatusOfWAV(void)
     return guarded(int16_t{MURTESK_STATUS_FAILED}, [&] { return library().GethStatusOfWAV(); });
 }
 
+MURTESK_ANALYSIS_API int32_t GetWriteErrorOfWAV(void)
+{
+    return guarded(0, [&] { return library().GetWriteErrorOfWAV(); });
+}
+
 MURTESK_ANALYSIS_API int32_t GetFileOutOrderOfWAV(int32_t channel)
 {
     return guarded(-1, [&] { return library().GetFileOutOrderOfWAV(channel); });

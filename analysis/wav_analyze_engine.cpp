@@ -102,6 +102,17 @@ void CWavAnalyzeEngine::clearStopAndStatus()
 {
     m_stop.store(0, std::memory_order_release);
     m_status.store(0, std::memory_order_release);
+    m_separationError.store(0, std::memory_order_release);
+}
+
+int32_t CWavAnalyzeEngine::writeError() const
+{
+    if (const int32_t split = m_separationError.load(std::memory_order_acquire); split != 0)
+        return split;
+    for (const auto& a : m_analyzers)
+        if (const int error = a->writeError(); error != 0)
+            return error;
+    return 0;
 }
 
 bool CWavAnalyzeEngine::closeAllFiles()
@@ -216,6 +227,7 @@ int32_t CWavAnalyzeEngine::startSeparation(MurteskWindow* window, const std::str
                 yieldProcessor();
                 return !self->stopRequested();
             });
+        self->m_separationError.store(r.error, std::memory_order_release);
         int16_t status = kFailed;
         switch (r.end) {
         case SeparationEnd::Done: status = kSeparationDone; break;

@@ -48,6 +48,9 @@ public:
 
     void requestStop() { m_stop.store(1, std::memory_order_release); }
     int16_t status() const { return m_status.load(std::memory_order_acquire); }
+    // Why the last run (or a start that failed) could not create, write or close a file it writes: the errno
+    // value of its first such failure; 0 when it failed otherwise, or not at all.
+    int32_t writeError() const;
     int32_t fileOutOrder(int32_t channel) const;
     void setWindow(MurteskWindow* window) { m_window.store(window, std::memory_order_release); }
     // How many threads analyse a block, its channels and the bands of each (the processors available unless set;
@@ -83,6 +86,7 @@ private:
     std::array<double, 100> m_dcOffsets{};
     std::vector<std::unique_ptr<CChAnalyzer>> m_analyzers;
     std::atomic<int16_t> m_status{0};
+    std::atomic<int32_t> m_separationError{0};  // of the last split
     std::atomic<int16_t> m_stop{0};
     std::atomic<MurteskWindow*> m_window{nullptr};
     int32_t m_samplesPerBlock;

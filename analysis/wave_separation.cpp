@@ -1,5 +1,7 @@
 #include "wave_separation.h"
 
+#include <cerrno>
+
 #include <new>
 #include <vector>
 
@@ -55,10 +57,18 @@ SeparationResult SeparateChannels(const std::string& source, const std::function
     SeparationResult result;
     std::vector<WavOutputFile> outputs;
     bool outputsFailed = false;
+    // The first failure of a channel file, as the system gave it.
+    const auto noteError = [&] {
+        if (result.error == 0) result.error = errno != 0 ? errno : EIO;
+    };
     const auto finishAll = [&](SeparationEnd end) {
-        for (WavOutputFile& f : outputs)
-            if (!f.finish() && end == SeparationEnd::Done)
-                end = SeparationEnd::Failed;
+        for (WavOutputFile& f : outputs) {
+            errno = 0;
+            if (!f.finish()) {
+                noteError();
+                if (end == SeparationEnd::Done) end = SeparationEnd::Failed;
+            }
+        }
         result.end = end;
         return result;
     };
@@ -79,7 +89,9 @@ SeparationResult SeparateChannels(const std::string& source, const std::function
                 outputs.reserve(f.channels);
                 for (int c = 0; c < f.channels && !outputsFailed; ++c) {
                     outputs.emplace_back();
+                    errno = 0;
                     outputsFailed = !outputs.back().create(fileOf(c), 1, f.sampleRate, 16);
+                    if (outputsFailed) noteError();
                 }
             });
         if (outputsFailed)
@@ -108,8 +120,11 @@ SeparationResult SeparateChannels(const std::string& source, const std::function
                 return finishAll(SeparationEnd::Failed);
             for (unsigned c = 0; c < f.channels; ++c) {
                 decoder.decode16(block.data(), f.sampleRate, c, mono.data());
-                if (!outputs[c].write(mono.data(), mono.size() * sizeof(int16_t)))
+                errno = 0;
+                if (!outputs[c].write(mono.data(), mono.size() * sizeof(int16_t))) {
+                    noteError();
                     return finishAll(SeparationEnd::Failed);
+                }
             }
             ++result.blocks;
         }

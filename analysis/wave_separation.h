@@ -14,6 +14,7 @@ enum class SeparationEnd { Done, NoData, Failed, Stopped };
 struct SeparationResult {
     SeparationEnd end = SeparationEnd::Failed;
     int32_t blocks = 0;  // whole seconds written to every file
+    int error = 0;       // why a channel file could not be created, written or finished (errno); 0 when none failed so
 };
 
 // fileOf(c) names channel c's file; keepGoing (may be empty) is asked between steps, false stops the split.

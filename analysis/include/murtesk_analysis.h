@@ -90,6 +90,13 @@ MURTESK_ANALYSIS_API int32_t DoStopOfWAV(void);
 /* The status last sent by the engine's worker (0 before any); -9811 when no engine exists. */
 MURTESK_ANALYSIS_API int16_t GethStatusOfWAV(void);
 
+/* Why the engine's last run ended with -9811, or why ReadStartOfWAV or StartSeparateChWaveFile's split could not
+ * go on, when a file it writes (a level file, a channel file of the split) could not be created, written or
+ * closed: the errno value the system gave for the first such failure (ENOSPC a full disk, EDQUOT a quota, EROFS a
+ * read-only file system, EIO where it gave none). 0 when the run failed otherwise (an unreadable file, memory),
+ * did not fail, or no engine exists. Read it once the run's final status has arrived. */
+MURTESK_ANALYSIS_API int32_t GetWriteErrorOfWAV(void);
+
 /* The number of blocks handed to the channel's analysis so far; 0 for a channel outside the engine; -1 when
  * no engine exists. */
 MURTESK_ANALYSIS_API int32_t GetFileOutOrderOfWAV(int32_t channel);

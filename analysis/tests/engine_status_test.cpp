@@ -2,6 +2,7 @@
 // window whose handler runs on the test's thread while the worker waits in its send.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -358,6 +359,38 @@ TEST(AnalysisRestart, FailedRunAlsoLetsTheHandlerStartAgain)
     ASSERT_TRUE(a.window.pumpUntil([&] { return a.window.statuses().size() == 3; }));
     a.lib.waitForWorkers();
     EXPECT_EQ(a.window.statuses(), (std::vector<int>{-9811, 300, 9899}));
+}
+
+// Former bug: a run whose level files the disk could not take ended as any failed run does, and the import
+// could not say why. The run's final status is the failure's, and the library answers what the system said of
+// the write; a run that failed otherwise, or did not fail, answers 0.
+TEST(AnalysisFailure, ARunThatCannotWriteItsLevelsSaysWhy)
+{
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    struct Case {
+        const char* name;
+        bool full;      // one level file leads to a device that is always full
+        bool matches;   // the recording has the engine's channels
+        int status;
+        int error;
+    };
+    for (const Case c : {Case{"full", true, true, -9811, ENOSPC}, Case{"another layout", false, false, -9811, 0},
+                         Case{"written", false, true, 9899, 0}}) {
+        Analysis a;
+        const std::string wav = a.folder.file("rec.wav");
+        writeTone(wav, c.matches ? 1 : 3, 2.0, 7000.0);
+        ASSERT_TRUE(a.prepare(1));
+        if (c.full) {
+            const std::string full = a.folder.file("full.lvl");
+            fs::create_symlink("/dev/full", full);
+            ASSERT_EQ(a.lib.SetFileOutPathOfWAV(0, 5, full.c_str()), 1);
+        }
+        ASSERT_EQ(a.lib.ReadStartOfWAV(wav.c_str()), 1) << c.name;
+        ASSERT_TRUE(a.window.pumpUntilFinal());
+        a.lib.waitForWorkers();
+        EXPECT_EQ(a.window.statuses().back(), c.status) << c.name;
+        EXPECT_EQ(a.lib.GetWriteErrorOfWAV(), c.error) << c.name;
+    }
 }
 
 // What the exports answer without an engine and on an engine that could not be prepared.

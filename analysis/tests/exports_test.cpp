@@ -111,7 +111,7 @@ TEST(Exports, OnlyTheExportsAreVisible)
     const auto path = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "libMurtesk.so";
     EXPECT_EQ(elf::ExportedSymbols(path.string()),
               (std::set<std::string>{"CALReadOfWAV", "ChgHz", "CreateBigMonoWave", "DoStopOfWAV",
-                                     "GetFileOutOrderOfWAV", "GethStatusOfWAV", "MergeMonoWave", "ReadPreOfWAV",
+                                     "GetFileOutOrderOfWAV", "GetWriteErrorOfWAV", "GethStatusOfWAV", "MergeMonoWave", "ReadPreOfWAV",
                                      "ReadStartOfWAV", "SeparateChWaveFile", "SetCalcConditionOfWAV",
                                      "SetFileOutPathOfWAV", "SethWndOfWAV", "StartSeparateChWaveFile", "fnMurtesk",
                                      "nMurtesk"}));

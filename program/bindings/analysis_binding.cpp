@@ -23,6 +23,7 @@ struct AnalysisLibrary::Exports {
     LibraryFunction<decltype(::ReadStartOfWAV)> readStart{library, "ReadStartOfWAV", 0};
     LibraryFunction<decltype(::DoStopOfWAV)> doStop{library, "DoStopOfWAV", 0};
     LibraryFunction<decltype(::GethStatusOfWAV)> getStatus{library, "GethStatusOfWAV", MURTESK_STATUS_FAILED};
+    LibraryFunction<decltype(::GetWriteErrorOfWAV)> getWriteError{library, "GetWriteErrorOfWAV", 0};
     LibraryFunction<decltype(::GetFileOutOrderOfWAV)> getFileOutOrder{library, "GetFileOutOrderOfWAV", -1};
     LibraryFunction<decltype(::StartSeparateChWaveFile)> startSeparate{library, "StartSeparateChWaveFile", 0};
 };
@@ -102,6 +103,7 @@ std::int32_t AnalysisLibrary::SetFileOutPathOfWAV(std::int32_t channel, std::int
 std::int32_t AnalysisLibrary::ReadStartOfWAV(const std::string& path) { return exports_->readStart(path.c_str()); }
 std::int32_t AnalysisLibrary::DoStopOfWAV() { return exports_->doStop(); }
 std::int16_t AnalysisLibrary::GethStatusOfWAV() { return exports_->getStatus(); }
+std::int32_t AnalysisLibrary::GetWriteErrorOfWAV() { return exports_->getWriteError(); }
 std::int32_t AnalysisLibrary::GetFileOutOrderOfWAV(std::int32_t channel) { return exports_->getFileOutOrder(channel); }
 
 std::int32_t AnalysisLibrary::StartSeparateChWaveFile(MurteskWindow* window, const std::string& source,

@@ -40,6 +40,7 @@ public:
     std::int32_t ReadStartOfWAV(const std::string& path) override;
     std::int32_t DoStopOfWAV() override;
     std::int16_t GethStatusOfWAV() override;
+    std::int32_t GetWriteErrorOfWAV() override;
     std::int32_t GetFileOutOrderOfWAV(std::int32_t channel) override;
     std::int32_t StartSeparateChWaveFile(MurteskWindow* window, const std::string& source, const std::string& name,
                                          const std::string& folder) override;

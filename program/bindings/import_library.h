@@ -40,6 +40,8 @@ public:
     virtual std::int32_t ReadStartOfWAV(const std::string& path) = 0;
     virtual std::int32_t DoStopOfWAV() = 0;
     virtual std::int16_t GethStatusOfWAV() = 0;
+    // Why the last run failed writing its files: an errno value (ENOSPC a full disk); 0 when it failed otherwise.
+    virtual std::int32_t GetWriteErrorOfWAV() = 0;
     virtual std::int32_t GetFileOutOrderOfWAV(std::int32_t channel) = 0;
     virtual std::int32_t StartSeparateChWaveFile(MurteskWindow* window, const std::string& source,
                                                  const std::string& name, const std::string& folder) = 0;

@@ -164,7 +164,9 @@ private:
     bool StartSplit(std::int32_t& status);
     std::int32_t SplitEnded(std::int32_t status);
     void EndGroup(std::int32_t status, bool goOn);
-    void EndWithMessage(const char* text, platform::MsgIcon icon, const char* title);
+    void EndWithMessage(const std::string& text, platform::MsgIcon icon, const char* title);
+    // The words of a run the library ended as failed, with why when it could not write its files.
+    std::string RunFailedText();
     // The group's records under the busy pointer `busy`, which a failure ends before its message.
     bool BuildGroupRecords(platform::BusyPointer& busy);
     bool BuildUserCharacteristic(int channel, int slotCount, platform::BusyPointer& busy);

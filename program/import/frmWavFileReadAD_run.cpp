@@ -10,6 +10,7 @@
 
 #include "band_frequency.h"
 #include "file_times.h"
+#include "save_failure.h"
 #include "model/band_slots.h"
 #include "model/shared_procedures.h"
 #include "platform/dates.h"
@@ -25,6 +26,7 @@ constexpr int kGroupSize = 8;
 constexpr const char* kStartCaption = "測定開始(&M)";
 constexpr const char* kSorryTitle = "お詫び";
 constexpr const char* kNoticeTitle = "お知らせ";
+constexpr const char* kRunFailed = "異常が発生した為、測定を停止します.";
 // A measurement is kept only with every band's statistics: one without them would show and store
 // wrong figures.
 constexpr const char* kStatisticsNotStored = "統計データの保存に失敗しました.測定を停止します.";
@@ -252,7 +254,7 @@ void frmWavFileReadAD::HandleStatus(std::int32_t status)
         return;
     case WAVSTATUS_READ_ERROR:
         m_ReadMeasure.reset();
-        EndWithMessage("異常が発生した為、測定を停止します.", platform::MsgIcon::Critical, kSorryTitle);
+        EndWithMessage(RunFailedText(), platform::MsgIcon::Critical, kSorryTitle);
         return;
     case WAVSTATUS_NO_DATA:
         m_ReadMeasure.reset();
@@ -354,7 +356,7 @@ void frmWavFileReadAD::EndGroup(std::int32_t status, bool goOn)
                        kSorryTitle);
         return;
     case WAVSTATUS_READ_ERROR:
-        EndWithMessage("異常が発生した為、測定を停止します.", platform::MsgIcon::Critical, kSorryTitle);
+        EndWithMessage(RunFailedText(), platform::MsgIcon::Critical, kSorryTitle);
         return;
     case WAVSTATUS_CALC_END:
     case WAVSTATUS_SPLIT_END:
@@ -370,7 +372,17 @@ void frmWavFileReadAD::EndGroup(std::int32_t status, bool goOn)
     }
 }
 
-void frmWavFileReadAD::EndWithMessage(const char* text, platform::MsgIcon icon, const char* title)
+std::string frmWavFileReadAD::RunFailedText()
+{
+    // A file the run could not write (a full disk) is named as the failed saves name it.
+    const std::int32_t error = library_.GetWriteErrorOfWAV();
+    if (error == 0) {
+        return kRunFailed;
+    }
+    return std::string(kRunFailed) + "\r\n" + WriteFailureCause(error) + "もう一度取り込んでください．";
+}
+
+void frmWavFileReadAD::EndWithMessage(const std::string& text, platform::MsgIcon icon, const char* title)
 {
     runEnd_ = RunEnd::Failed;
     ui_.MsgBox(text, platform::MsgButtons::OK, icon, title);

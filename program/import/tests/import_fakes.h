@@ -218,6 +218,7 @@ public:
     std::vector<std::vector<double>> corrections;  // of every analysed channel's condition
     std::int32_t preResult = 1, condResult = 1, pathResult = 1, startResult = 1, splitResult = 1;
     std::int16_t lastStatus = 0;
+    std::int32_t writeError = 0;  // what GetWriteErrorOfWAV answers
     std::int32_t secondsDone = 0;
 
     std::int32_t ReadPreOfWAV(std::int32_t channels, double rate, std::int32_t block, const double* offsets) override
@@ -253,6 +254,7 @@ public:
         return 1;
     }
     std::int16_t GethStatusOfWAV() override { return lastStatus; }
+    std::int32_t GetWriteErrorOfWAV() override { return writeError; }
     std::int32_t GetFileOutOrderOfWAV(std::int32_t) override { return secondsDone; }
     std::int32_t StartSeparateChWaveFile(MurteskWindow*, const std::string& source, const std::string& name,
                                          const std::string& folder) override

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <cmath>
 #include <ctime>
 #include <tuple>
@@ -275,6 +277,7 @@ struct StatusCase {
     std::int32_t status;
     Strings messages;
     bool kept;  // the measurement of the last group is added
+    std::int32_t writeError = 0;  // why the library could not write its files
 };
 
 class FinalStatus : public Run, public ::testing::WithParamInterface<StatusCase> {};
@@ -282,6 +285,7 @@ class FinalStatus : public Run, public ::testing::WithParamInterface<StatusCase>
 TEST_P(FinalStatus, EndsTheRunWithItsMessages)
 {
     Start(2, 2);
+    library.writeError = GetParam().writeError;
     Send(GetParam().status);
     EXPECT_EQ(ui.MessageTexts(), GetParam().messages);
     EXPECT_EQ(document.measures.size(), GetParam().kept ? 1u : 0u);
@@ -310,6 +314,20 @@ INSTANTIATE_TEST_SUITE_P(
                    {"異常が発生した為、測定を停止します.",
                     "測定を中止しました.\r\n1/2番目Waveファイル rec1.wav は取り込んでいません."},
                    false},
+        StatusCase{"ReadErrorOnAFullDisk",
+                   -9811,
+                   {"異常が発生した為、測定を停止します.\r\nディスクの空き容量が足りません．"
+                    "空きを作ってからもう一度取り込んでください．",
+                    "測定を中止しました.\r\n1/2番目Waveファイル rec1.wav は取り込んでいません."},
+                   false,
+                   ENOSPC},
+        StatusCase{"ReadErrorOnAReadOnlyFileSystem",
+                   -9811,
+                   {"異常が発生した為、測定を停止します.\r\nフォルダが読み取り専用です．"
+                    "書き込めるようにしてからもう一度取り込んでください．",
+                    "測定を中止しました.\r\n1/2番目Waveファイル rec1.wav は取り込んでいません."},
+                   false,
+                   EROFS},
         StatusCase{
             "NoData",
             -9801,
