@@ -118,9 +118,13 @@ void PreserveDocument::AddMadeMeasure(std::shared_ptr<CMeasure> measure)
         DeleteUnsavedMade();
         madeFolder_ = folder;
     }
+    // Its histograms are HistogramFiles' to keep; a video, named after the start, no import makes.
     const std::string lcalc = GetLCalcFolder(path);
-    for (const FileInFolder& file : measure->Files(path, false)) {
-        if (file.folder != lcalc) made_.insert(file);
+    const std::string recWav = GetRecWavFolder(path);
+    const std::string stem = platform::FormatFileNameDate(measure->StartTime);
+    const std::set<std::string> video = {stem + ".avi", stem + ".kmh", stem + ".car"};
+    for (const FileInFolder& file : measure->Files(path)) {
+        if (file.folder != lcalc && !(file.folder == recWav && video.contains(file.name))) made_.insert(file);
     }
     preserve_.Measures.Add(std::move(measure));
 }
