@@ -31,6 +31,10 @@ std::int32_t CountPictures(const std::string& video, std::int32_t most);
 // restart in file order, what moves the times of the recording that starts there onto that time line, in
 // microseconds. Empty for a file whose clock runs on, and for one that cannot be played.
 std::vector<std::int64_t> ClockShifts(const std::string& video, bool sound);
+// What moves the sound of the video's first recording onto that time line, in microseconds: not 0 where it keeps
+// its place against pictures that were moved (after a first recording without sound). 0 for a file whose clock runs
+// on, one without sound, and one that cannot be played.
+std::int64_t SoundStartShift(const std::string& video);
 
 // A new AVI file of [startMs, endMs) of the source (limited to 0 .. its duration), with the source's chosen
 // streams and its times starting at 0: the first picture is the one showing at the start. The video is coded

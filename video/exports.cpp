@@ -174,6 +174,11 @@ MURTESK_KINEMO_API int32_t GetVideoPictureCount(const char* video, int32_t most)
 MURTESK_KINEMO_API int32_t GetVideoClockRestarts(const char* video, int32_t sound, int64_t* shifts, int32_t most) {
     return guarded(0, [&] {
         if (Player() || !video || (shifts && most < 0)) return 0;
+        if (sound == 2) {
+            const std::int64_t start = murtesk::video::SoundStartShift(video);
+            if (shifts && most >= 1) shifts[0] = start;
+            return start != 0 ? 1 : 0;
+        }
         const std::vector<std::int64_t> found = murtesk::video::ClockShifts(video, sound != 0);
         if (shifts) std::copy_n(found.begin(), std::min<std::size_t>(found.size(), most), shifts);
         return static_cast<std::int32_t>(std::min<std::size_t>(found.size(), INT32_MAX));

@@ -120,6 +120,7 @@ public:
     // Where the clock of the file's pictures (or sound) restarts: what moves the times of each recording after the
     // first onto the time line, in microseconds (TimeLine::Shifts); empty for a file whose clock runs on.
     std::vector<std::int64_t> clockShifts(bool sound) const { return timeLine_.Shifts(sound, AV_TIME_BASE_Q); }
+    std::int64_t soundStart() const { return timeLine_.SoundStart(AV_TIME_BASE_Q); }
     // The video stream's packets carry decoding times and no presentation times.
     bool decodingTimesOnly() const { return decodingTimesOnly_; }
     // A media time as a timestamp of a stream's time base, rounded down.

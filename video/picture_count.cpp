@@ -54,4 +54,10 @@ std::vector<std::int64_t> ClockShifts(const std::string& video, bool sound) {
     return source ? source->clockShifts(sound) : std::vector<std::int64_t>();
 }
 
+std::int64_t SoundStartShift(const std::string& video) {
+    static const std::atomic<bool> kNeverInterrupted{false};
+    const std::unique_ptr<MediaSource> source = MediaSource::Open(video, kNeverInterrupted);
+    return source ? source->soundStart() : 0;
+}
+
 }  // namespace murtesk::video

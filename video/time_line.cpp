@@ -421,6 +421,11 @@ std::vector<std::int64_t> TimeLine::Shifts(bool sound, AVRational base) const {
     return shifts;
 }
 
+std::int64_t TimeLine::SoundStart(AVRational base) const {
+    if (restarts() == 0 || audio_.parts.empty()) return 0;
+    return av_rescale_q(audio_.parts.front().shift, audio_.timeBase, base);
+}
+
 const TimeLine::Part& TimeLine::PartAt(const Track& track, std::int64_t place) const {
     const auto after = std::upper_bound(track.parts.begin() + 1, track.parts.end(), place,
                                         [](std::int64_t p, const Part& part) { return p < part.place; });

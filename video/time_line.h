@@ -20,8 +20,9 @@
 //   - a packet belongs to the recording of its place in the file: each stream's restarts are places in the file,
 //     so the sound of a recording that its file interleaves with the pictures of the one before keeps its own.
 // The converter reads each stream's own clock only: Shifts tells the moves where that clock restarts, not the
-// sound's move where its clock runs on across a restart of the pictures', nor that of a first recording's sound
-// after pictures without it (the converter keeps such sound on its own times).
+// sound's move where its clock runs on across a restart of the pictures' (the converter keeps such sound on its own
+// times); SoundStart tells the move of the sound before its clock's first restart (that of a first recording's
+// sound after pictures without it).
 // The whole file is read once to find them (Scan), packet times only: no parsing, no decoding, some 2 GB a second
 // from the page cache. What was found is kept for the kFilesKept files read last (by device, inode, size and
 // time of the last change), so that the player and every conversion of the process read a file whole only once. A
@@ -99,6 +100,9 @@ public:
     // the recording that starts there onto the time line (its times there are its own plus this). Empty for a file
     // whose clock runs on.
     std::vector<std::int64_t> Shifts(bool sound, AVRational base) const;
+    // What moves the sound's first recording onto the time line, in `base`: not 0 where it keeps its place against
+    // pictures that were moved (a first recording without sound). 0 for a file whose clock runs on, or without sound.
+    std::int64_t SoundStart(AVRational base) const;
 
 private:
     // One recording of a stream: where its first packet lies in the file, and what moves its times onto the time line.

@@ -33,6 +33,10 @@ public:
         }
         return {};  // the file changed between the calls
     }
+    std::int64_t SoundStartShift(const std::string& name) override {
+        std::int64_t shift = 0;
+        return Kinemo().GetVideoClockRestarts(name.c_str(), 2, &shift, 1) == 1 ? shift : 0;
+    }
     std::int32_t ExtractAvi(const std::string& source, const std::string& target, std::int32_t startMs,
                             std::int32_t endMs) override {
         return Kinemo().ExtractAvi(source.c_str(), target.c_str(), startMs, endMs);

@@ -35,6 +35,8 @@ public:
     // moves the recording that starts there onto that time line, in microseconds. Empty when it runs
     // on, for a file that cannot be played and while a player is open.
     virtual std::vector<std::int64_t> ClockShifts(const std::string& /*name*/, bool /*sound*/) { return {}; }
+    // What moves the sound of the first recording onto the time line, in microseconds (0: nothing).
+    virtual std::int64_t SoundStartShift(const std::string& /*name*/) { return 0; }
     // [startMs, endMs) of `source` as the AVI file `target`, written whole or not at all; 1 when written.
     virtual std::int32_t ExtractAvi(const std::string& source, const std::string& target, std::int32_t startMs,
                                     std::int32_t endMs) = 0;

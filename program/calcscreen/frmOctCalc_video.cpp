@@ -355,7 +355,8 @@ void frmOctCalc::mnuVideoFile_Click() {
     };
     // Recordings joined end to end: the converter puts them on the library's one time line.
     const ClockRestarts restarts{g_VideoLibrary().ClockShifts(source, false),
-                                 g_VideoLibrary().ClockShifts(source, true)};
+                                 g_VideoLibrary().ClockShifts(source, true),
+                                 g_VideoLibrary().SoundStartShift(source)};
     const ConverterRun run = ConvertVideo(ui_, *this, *m_ProcessRunner, plays, source, target, lengthMs, restarts);
     if (run.end == ConverterEnd::Cancelled) {
         busy.End();

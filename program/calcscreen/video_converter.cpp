@@ -32,19 +32,29 @@ std::string Seconds(std::int64_t us) {
 
 // The expression of a stream's time on the video library's one time line (kinemo.h,
 // GetVideoClockRestarts): its own time (from the file's start) plus the shift of the recording it
-// belongs to, which the restarts counted so far tell. The stream's clock restarts where its time
-// goes back, or on by more than 10 s, from the last one it had (kept in the expression's own
-// variables: 0 the restarts, 1 that time, 2 whether there was one). A picture of no time follows
-// the one before by one picture period, as the library shows it.
-std::string OneTimeLine(const std::vector<std::int64_t>& shifts, bool pictures) {
-    std::string shift = "0";
-    std::int64_t before = 0;
+// belongs to, which the restarts counted so far tell (`first` that of the recording before the
+// first restart). The stream's clock restarts where its time goes back, or on by more than 10 s,
+// from the last one it had (kept in the expression's own variables: 0 the restarts, 1 that time,
+// 2 whether there was one, 3 the time itself). A picture of no time follows the one before by one
+// picture period, as the library shows it.
+// The library reads a transport or program stream's 33-bit clock as its reader mends a clock that
+// went round: times more than 60 s below the first stream's first one are taken to lie a whole round
+// (2^33 / 90 kHz) later. The converter takes that back for a stream whose first packet lies more
+// than half a round after the file's start, as long as its packets do (the sound of a recording
+// after a first one without sound whose clock lies far above): those times then lie more than 60 s
+// below the file's start, where none of the library's lies, and go a round up again here.
+std::string OneTimeLine(const std::vector<std::int64_t>& shifts, std::int64_t first, bool pictures) {
+    std::string shift = Seconds(first);
+    std::int64_t before = first;
     for (std::size_t k = 0; k < shifts.size(); ++k) {
         shift += "+(" + Seconds(shifts[k] - before) + ")*gte(ld(0)," + std::to_string(k + 1) + ")";
         before = shifts[k];
     }
-    const std::string onLine =
-        "st(0,ld(0)+ld(2)*(lt(PTS,ld(1))+gt(PTS-ld(1),10/TB)));st(1,PTS);st(2,1);PTS+(" + shift + ")/TB";
+    constexpr std::int64_t kRoundUs = (std::int64_t{1} << 33) * 100 / 9;  // 2^33 ticks of 90 kHz, in microseconds
+    const std::string onLine = "st(3,PTS+(" + Seconds(kRoundUs) +
+                               ")*lt(PTS*TB,-60)/TB);st(0,ld(0)+ld(2)*(lt(ld(3),ld(1))+gt(ld(3)-ld(1),10/TB)));"
+                               "st(1,ld(3));st(2,1);ld(3)+(" +
+                               shift + ")/TB";
     if (!pictures) return "asetpts='" + onLine + "'";
     return "setpts='if(isnan(PTS),PREV_OUTPTS+1/(FRAME_RATE*TB)," + onLine + ")'";
 }
@@ -74,8 +84,9 @@ std::vector<std::string> ConverterArgs(const std::string& source, const std::str
     args.insert(args.end(), coding.begin(), coding.end());
     if (restarts.any()) {
         for (const std::string& a :
-             {std::string("-vf"), OneTimeLine(restarts.pictures, true), std::string("-af"),
-              OneTimeLine(restarts.sound, false) + ",aresample=async=1:min_hard_comp=0.01:first_pts=0"}) {
+             {std::string("-vf"), OneTimeLine(restarts.pictures, 0, true), std::string("-af"),
+              OneTimeLine(restarts.sound, restarts.soundStart, false) +
+                  ",aresample=async=1:min_hard_comp=0.01:first_pts=0"}) {
             args.push_back(a);
         }
     }

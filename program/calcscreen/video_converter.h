@@ -23,10 +23,13 @@ enum class ConverterEnd { Converted, NotFound, Failed, Signalled, Unplayable, Ca
 // Where the clock of a source restarts (recordings joined end to end), as the video library puts
 // them on one time line (VideoLibrary::ClockShifts): for each restart in file order, what moves the
 // recording that starts there, in microseconds, for its pictures and for its sound.
+// `soundStart` moves the sound before its clock's first restart (that of a first recording without sound is its
+// pictures' move).
 struct ClockRestarts {
     std::vector<std::int64_t> pictures;
     std::vector<std::int64_t> sound;
-    bool any() const { return !pictures.empty() || !sound.empty(); }
+    std::int64_t soundStart = 0;
+    bool any() const { return !pictures.empty() || !sound.empty() || soundStart != 0; }
 };
 
 struct ConverterRun {

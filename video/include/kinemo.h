@@ -159,7 +159,7 @@ MURTESK_KINEMO_API int32_t GetVideoPictureCount(const char* video, int32_t most)
  * picture period (by the stream's frame rate) after the last picture of the one before, and its sound moved with its
  * pictures, also after a recording without sound and where the sound's clock runs on across the pictures' restart
  * (which no restart of the sound's clock here describes: a converter reading that clock alone keeps such sound on
- * its own times); sound whose clock restarts with no restart of the pictures' follows the sound before. With
+ * its own times, but for the move of the sound before its clock's first restart, which `sound` 2 tells); sound whose clock restarts with no restart of the pictures' follows the sound before. With
  * `shifts` not null, the first `most` restarts in file order are described there, what moves the times of the
  * recording that starts at each onto that time line, in microseconds (its times there are its own, counted from the
  * file's start, plus this), so that a converter can put the file on the same time line. The whole file is read to
@@ -168,7 +168,9 @@ MURTESK_KINEMO_API int32_t GetVideoPictureCount(const char* video, int32_t most)
  * 4 MiB, do not rise steadily (a clock that goes back by less than what the bytes between two places play, as where
  * a recording lies whole between two places and the next one's clock starts at or above where its own did, or leaps
  * on by little more than the steps between places, is not seen there, and the file keeps its own times). What was found is kept for the eight files read last while each stays as it was (its
- * device, inode, size and time of last change). 0 for a file whose clock runs on, one that cannot be played, a null
+ * device, inode, size and time of last change). With `sound` 2, what moves the sound of the first recording (where
+ * it keeps its place against pictures that were moved, as after a first recording without sound) is written to
+ * shifts[0] (with `most` at least 1), and the answer is 1 when that move is not 0. 0 for a file whose clock runs on, one that cannot be played, a null
  * name, a `most` below 0 with `shifts` not null, and while a player exists. */
 MURTESK_KINEMO_API int32_t GetVideoClockRestarts(const char* video, int32_t sound, int64_t* shifts, int32_t most);
 

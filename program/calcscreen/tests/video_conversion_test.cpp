@@ -11,6 +11,8 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace murtesk::testing {
 namespace {
@@ -130,6 +132,83 @@ INSTANTIATE_TEST_SUITE_P(Clips, Conversion,
                                            Clip{"JoinedProgramStream", VideoContainer::H264AacMp4, ".mpg", "mpeg4",
                                                 "-c:v mpeg2video -g 12 -bf 2 -c:a mp2 -f mpeg -packetsize 256"}),
                          [](const ::testing::TestParamInfo<Clip>& info) { return info.param.name; });
+
+// Two recordings joined end to end, each a part of the numbered sixty coded by the ffmpeg program with its own clock
+// (from 1.4 s) and its sound 0.1 s after its pictures: the AVI shows the sixty in order, and the second recording's
+// sound starts 0.1 s after its first picture, as the video library plays it.
+// Former bug: a first recording without sound (one picture, its clock at 101.4 s, so far above the second's that
+// the library takes the second's times for ones that went round the 33-bit clock) gave an AVI without sound.
+struct SoundJoin {
+    const char* name;
+    const char* first;  // the first recording's pictures (the trim filter's end) and clock
+    bool firstSound;
+    int split;  // the second recording's first picture
+};
+
+class SoundJoins : public VideoConversion, public ::testing::WithParamInterface<SoundJoin> {};
+
+TEST_P(SoundJoins, KeepTheSecondRecordingsSoundAgainstItsPictures) {
+    samples::VideoClipOptions options;
+    options.container = VideoContainer::Mpeg4Mp3Avi;
+    options.width = 160;
+    options.height = 120;
+    options.fps = 30;
+    options.seconds = 2.0;
+    const fs::path numbered = folder / "numbered.avi";
+    ASSERT_TRUE(samples::writeVideoClip(numbered.string(), options));
+    const std::string split = std::to_string(GetParam().split);
+    std::string joined;
+    for (const std::string& recording :
+         {std::string(GetParam().firstSound ? "-map 1:a" : "") + " -vf trim=end_frame=" + split +
+              ",setpts=PTS-STARTPTS " + GetParam().first,
+          "-map 1:a -vf trim=start_frame=" + split + ",setpts=PTS-STARTPTS"}) {
+        const fs::path part = folder / "part.ts";
+        const std::string command = "ffmpeg -nostdin -v error -y -i " + Quoted(numbered) +
+                                    " -itsoffset 0.1 -f lavfi -i sine=d=0.8:r=44100 -map 0:v " + recording +
+                                    " -c:v libx264 -preset fast -c:a ac3 -f mpegts " + Quoted(part);
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        joined += ReadFile(part);
+        fs::remove(part);
+    }
+    const fs::path source = folder / "joined.ts";
+    std::ofstream(source, std::ios::binary) << joined;
+
+    Assign(source);
+
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"動画ファイルの割り当てが完了しました。"});
+    std::vector<std::int32_t> expected(60);
+    for (std::int32_t i = 0; i < 60; ++i) expected[static_cast<std::size_t>(i)] = i;
+    EXPECT_EQ(PictureNumbers(video, 160, 120), expected);
+    // The AVI's sound, one channel at 44.1 kHz: where the second recording's sine starts after the join. The
+    // sound decoded across a join has a burst of some 250 samples there (the decoder's overlap with the frame
+    // before); the sine is sound that holds: some of every 10 samples of its next 20 ms pass 100, as the sine
+    // at 1/8 of full scale does.
+    const std::string pcm =
+        Output("ffmpeg -nostdin -v error -i " + Quoted(video) + " -map 0:a:0 -f s16le -ac 1 -ar 44100 -");
+    std::vector<std::int16_t> sound(pcm.size() / 2);
+    std::memcpy(sound.data(), pcm.data(), sound.size() * 2);
+    const auto loud = [&](std::size_t from) {
+        for (std::size_t at = from; at < from + 10; ++at)
+            if (std::abs(sound[at]) > 100) return true;
+        return false;
+    };
+    const std::size_t join = static_cast<std::size_t>(GetParam().split) * 44100 / 30;
+    std::size_t start = join;
+    for (; start + 882 <= sound.size(); ++start) {
+        bool holds = std::abs(sound[start]) > 100;
+        for (std::size_t from = start; holds && from < start + 882; from += 10) holds = loud(from);
+        if (holds) break;
+    }
+    ASSERT_LT(start + 882, sound.size()) << "no sound after the join";
+    // The sine's second sample passes 100; a picture is 33 ms.
+    EXPECT_NEAR(static_cast<double>(start - join) / 44100, 0.1, 0.001);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recordings, SoundJoins,
+    ::testing::Values(SoundJoin{"BothWithSound", "", true, 30},
+                      SoundJoin{"TheFirstWithoutSoundItsClockFarAbove", "-output_ts_offset 100", false, 1}),
+    [](const ::testing::TestParamInfo<SoundJoin>& info) { return info.param.name; });
 
 // A file of sound only plays, as a black picture: it is refused before the converter or the copy could put it
 // in the video's place.
