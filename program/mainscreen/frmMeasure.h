@@ -246,9 +246,13 @@ private:
     void AdoptProject(platform::ProjectLock lock, bool held, bool readOnly, std::optional<platform::FileStamp> stamp);
     // 1-based number of the selected row; 0 after the message that asks for one.
     std::int32_t SelectedRowOrAsk();
-    // Saves after a change of the list. When the list is not written it is put back as it stood in
-    // `before` (when given) and shown; a failure then ends the run.
-    SaveOutcome SaveListChange(const MeasureListCopy* before);
+    // Saves after a change of the list. `onDisk` runs, before anything is told, once the project file on
+    // disk holds the change: saved, or only its folder's flush after the rename failed (OnDisk). When the
+    // project file still holds the list as it stood in `before` (when given), the list is put back and
+    // shown. A failure then ends the run, or the user carries on and is told what the disk holds.
+    SaveOutcome SaveListChange(const MeasureListCopy* before, const std::function<void()>& onDisk = {});
+    // Whether the project file on disk holds the change the save of `outcome` was for.
+    bool OnDisk(SaveOutcome outcome) const;
     void MoveSelected(int step);
     // Runs job `code` in a new long-job window shown modally; returns how the job ended (nothing
     // when the code has no job) once the window has closed.

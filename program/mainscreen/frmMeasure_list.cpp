@@ -107,14 +107,24 @@ std::int32_t frmMeasure::SelectedRowOrAsk()
     return row + 1;
 }
 
-frmMeasure::SaveOutcome frmMeasure::SaveListChange(const MeasureListCopy* before) {
+bool frmMeasure::OnDisk(SaveOutcome outcome) const {
+    // A save that failed only at the flush of the folder after its rename left the new file in place.
+    return outcome == SaveOutcome::Written ||
+           (outcome == SaveOutcome::Failed && lastSave_.kind == SaveResult::Kind::kNotFlushed);
+}
+
+frmMeasure::SaveOutcome frmMeasure::SaveListChange(const MeasureListCopy* before, const std::function<void()>& onDisk) {
     const SaveOutcome outcome = SaveProjectFile();
+    const bool changed = OnDisk(outcome);
+    if (changed && onDisk) {
+        onDisk();
+    }
     if (outcome == SaveOutcome::Written) {
         return outcome;
     }
     // The project file still holds the old list: so does the document, and the list shows it again
     // with its check marks and selection, in case the user carries on.
-    if (before != nullptr) {
+    if (before != nullptr && !changed) {
         g_PreserveDoc().RestoreMeasureList(*before);
         const platform::ListView shown = ListView1;
         RefreshMeasureList();
@@ -127,8 +137,9 @@ frmMeasure::SaveOutcome frmMeasure::SaveListChange(const MeasureListCopy* before
     }
     if (outcome == SaveOutcome::Failed) {
         ui_.MsgBox(kCannotSave, MsgButtons::OK, MsgIcon::Critical, "お詫び");
-        // The user chose not to end: a change the document keeps waits for the next save.
-        if (!ui_.Unload(*this) && before == nullptr) {
+        // The user chose not to end: a change the document keeps waits for the next save, and one the
+        // project file holds may not be on the disk yet.
+        if (!ui_.Unload(*this) && (before == nullptr || changed)) {
             ui_.MsgBox(NotSavedWords(), MsgButtons::OK, MsgIcon::Exclamation);
         }
     }
@@ -200,17 +211,18 @@ void frmMeasure::cmdDEL_Click()
             }
         }
     }
-    // The files go only once the project file no longer names the measurements: a failed save
-    // leaves the old project file, which still needs them.
-    if (SaveListChange(before.get()) != SaveOutcome::Written) {
-        return;
-    }
-    {
+    // The files go only once the project file on disk no longer names the measurements: a failed save
+    // leaves the old project file, which still needs them. Where only the flush after the rename failed,
+    // the screen follows the file on disk, which no longer has them.
+    const std::string projectPath = doc.SaveFilePath();
+    const SaveOutcome outcome = SaveListChange(before.get(), [&] {
         platform::BusyPointer busy(ui_);
-        const std::string projectPath = doc.SaveFilePath();
         for (const std::unique_ptr<RemovedMeasure>& m : removed) {
             m->DeleteFiles(projectPath);
         }
+    });
+    if (!OnDisk(outcome) || !ui_.IsLoaded(*this)) {
+        return;
     }
 
     m_MeasureIndex = std::min(m_MeasureIndex, doc.MeasureCount());
@@ -234,7 +246,7 @@ void frmMeasure::MoveSelected(int step)
     }
     const std::unique_ptr<MeasureListCopy> before = doc.CopyMeasureList();
     doc.SwapMeasures(row, other);
-    if (SaveListChange(before.get()) != SaveOutcome::Written) {
+    if (const SaveOutcome outcome = SaveListChange(before.get()); !OnDisk(outcome) || !ui_.IsLoaded(*this)) {
         return;
     }
     m_MeasureIndex = other;

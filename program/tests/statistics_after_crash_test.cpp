@@ -351,6 +351,72 @@ std::set<std::string> FilesBelow(const fs::path& folder) {
     return files;
 }
 
+// Former bug: a deletion whose save failed only at the flush of the folder, after the rename, showed the
+// measurement again, still checked, while the project file on disk no longer had it; the next save wrote it
+// back, and a run killed before that left its files named by nothing. The screen follows the file on disk:
+// the measurement and its files are gone, and the words say the deletion may not be on the disk yet.
+TEST_F(FailedSave, ADeletionWhoseFlushFailedAfterTheRenameFollowsTheDisk) {
+    const std::string project = Data("road.qvd");
+    PreserveDocument empty;
+    empty.SetSaveFilePath(project);
+    ASSERT_TRUE(empty.FileWrite(project));
+    Start({project});
+    const fs::path recordings = home / "recordings";
+    fs::create_directories(recordings);
+    ImportRecordings(ui, recordings.string(), {3.0, 4.0});
+    ASSERT_TRUE(Main().SaveData());
+    Main().ShowLastMeasure();
+    ASSERT_EQ(Main().ListView1.Rows.size(), 2u);
+    const std::set<std::string> imported = FilesBelow(home / "data");
+    ui.ClearTranscript();
+    Main().ListView1.Rows[0].Checked = true;
+    const std::string folder = fs::weakly_canonical(fs::path(project).parent_path()).string();
+    {
+        FailingFlushes failing([&](const std::string& path) { return path == folder; });
+        for (const MsgAnswer answer : {MsgAnswer::OK, MsgAnswer::OK, MsgAnswer::OK, MsgAnswer::No, MsgAnswer::OK}) {
+            ui.AnswerNext(answer);
+        }
+        Main().cmdDEL_Click();
+        EXPECT_GT(failing.failed(), 0);
+    }
+    ASSERT_FALSE(ui.Ended());
+    EXPECT_EQ(ui.MessageTexts().back(),
+              "変更はプロジェクトファイルに入りましたが，まだディスクに届いていないかもしれません．\r\n"
+              "ディスクに書き込めませんでした．ディスクを確かめてから演算画面で「戻る」を押すと，もう一度書き込みます．");
+    ASSERT_EQ(Main().ListView1.Rows.size(), 1u);
+    EXPECT_FALSE(Main().ListView1.Rows[0].Checked);
+    // Every file below the project's folders is one the project file on disk names; the second
+    // measurement's are all there.
+    const auto onDisk = [&] {
+        StatsContext context([&] { return project; }, [] { return 45400.0; });
+        CPreserve saved(context);
+        EXPECT_TRUE(saved.FileRead(project));
+        std::set<std::string> named;
+        for (const auto& m : saved.Measures) {
+            for (const FileInFolder& file : m->Files(project)) {
+                named.insert(fs::relative(fs::path(file.folder) / file.name, home / "data").lexically_normal().string());
+            }
+        }
+        return std::pair{saved.Measures.count(), named};
+    };
+    const auto [count, named] = onDisk();
+    EXPECT_EQ(count, 1);
+    const std::set<std::string> left = FilesBelow(home / "data");
+    std::vector<std::string> unnamed;
+    for (const std::string& file : left) {
+        if (file.find('/') != std::string::npos && !named.contains(file)) unnamed.push_back(file);
+    }
+    EXPECT_EQ(unnamed, std::vector<std::string>{});
+    for (const std::string& file : named) {
+        if (imported.contains(file)) EXPECT_TRUE(left.contains(file)) << file;
+    }
+    // The next save keeps the project as the disk has it.
+    ui.ClearTranscript();
+    ASSERT_TRUE(Main().SaveData());
+    EXPECT_EQ(onDisk().first, 1);
+}
+
+
 struct ImportSaveFault {
     const char* name;
     bool afterRename;  // only the flush of the project's folder fails, after the new file took its name
