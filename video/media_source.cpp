@@ -255,7 +255,13 @@ MediaSource::Landing MediaSource::ReadToKeyframe(Ticks position) {
     Landing landing;
     std::int64_t bytes = 0;
     for (;;) {
-        if (bytes >= kProbeBytes) return landing;
+        if (bytes >= kProbeBytes) {
+            // A group larger than the probe: a decoding started here gives nothing before the next keyframe, which may
+            // be shown long after the target. The seek goes back, as from a landing that reaches no keyframe before
+            // the target; in a file that flagged no keyframe as it opened it is taken as it comes.
+            landing.unfit = landing.order != kNoTime && firstKeyOrder_ != kNoTime;
+            return landing;
+        }
         const int read = ReadAhead(1);
         if (read == AVERROR_EOF) {
             landing.unfit = landing.order != kNoTime;

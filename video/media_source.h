@@ -57,15 +57,15 @@ public:
     // the first video packet after it is not a keyframe, and a decoder started there drops every picture up to the
     // next keyframe, which is mostly shown after the target.
     // So the video packets after the seek are read up to the first keyframe (ReadToKeyframe): a landing from which no
-    // keyframe is reached before the target, or a keyframe shown after the target, or one that the file's end follows
-    // within kEndReach video packets, sends the seek back before the landing (not from the file's first keyframe),
-    // at most kSeekAttempts times; a landing that was no keyframe sends the next one twice as far back. The decoding
-    // starts at the keyframe reached: the video packets before it, which it cannot decode, are dropped. A keyframe is
-    // judged by the first picture a decoder started there gives out (KeyframeShown): a whole picture's is itself, at
-    // its time, but a recovery point of periodic intra refresh is flagged as a keyframe too, and its first picture
-    // comes once the refresh has swept the picture, and a keyframe without a presentation time (decoding times only,
-    // as AVI, or a program stream's) is shown after its leading pictures, if any: those are decoded to tell. The
-    // packets read for this come first from ReadPacket.
+    // keyframe is reached before the target or within kProbeBytes (a group larger than that), or a keyframe shown
+    // after the target, or one that the file's end follows within kEndReach video packets, sends the seek back before
+    // the landing (not from the file's first keyframe), at most kSeekAttempts times; a landing that was no keyframe
+    // sends the next one twice as far back. The decoding starts at the keyframe reached: the video packets before it,
+    // which it cannot decode, are dropped. A keyframe is judged by the first picture a decoder started there gives out
+    // (KeyframeShown): a whole picture's is itself, at its time, but a recovery point of periodic intra refresh is
+    // flagged as a keyframe too, and its first picture comes once the refresh has swept the picture, and a keyframe
+    // without a presentation time (decoding times only, as AVI, or a program stream's) is shown after its leading
+    // pictures, if any: those are decoded to tell. The packets read for this come first from ReadPacket.
     bool SeekBefore(Ticks position);
     // The next packet of the file (as av_read_frame), those read by SeekBefore first.
     int ReadPacket(AVPacket* packet);
@@ -152,12 +152,15 @@ private:
         Ticks order = kNoTime;
         bool atKeyframe = false;
         std::size_t key = kNone;
-        bool unfit = false;  // no keyframe comes before a packet decoded after the target, nor before the end
+        // No keyframe comes before a packet decoded after the target, nor before the end or the probe's end.
+        bool unfit = false;
     };
     // Reads the video packets (with the sound's between them) up to the first keyframe, or up to the first packet
-    // decoded after `position` (a keyframe after it is shown after it), or the end; at most kProbeBytes. A packet the
-    // reader gives no time (after a seek by place, until a packet with its times restarts its count) is passed
-    // over, and a keyframe of no time after a landing with one is unfit: nothing tells when it is shown.
+    // decoded after `position` (a keyframe after it is shown after it), or the end; at most kProbeBytes: a landing
+    // from which no keyframe comes within them is unfit too (a group larger than the probe), but in a file whose
+    // opening found no keyframe. A packet the reader gives no time (after a seek by place, until a packet with its
+    // times restarts its count) is passed over, and a keyframe of no time after a landing with one is unfit: nothing
+    // tells when it is shown.
     Landing ReadToKeyframe(Ticks position);
     // Lets go of the video packets read before pending_[key].
     void DropVideoBefore(std::size_t key);

@@ -506,6 +506,47 @@ TEST_P(CapturedRefreshPictures, EveryPictureIsCapturedAsItself) {
 INSTANTIATE_TEST_SUITE_P(Containers, CapturedRefreshPictures, ::testing::Values(".ts", ".mp4", ".mkv"),
                          [](const auto& info) { return std::string(info.param + 1); });
 
+// Former bug: a seek into a transport stream reads on from where it lands to the first keyframe, at most 64 MiB; in a
+// group larger than that it gave up and decoded from the landing, inside the group, and the decoder dropped every
+// picture up to the next keyframe: each picture near the end of the group was captured as that keyframe. The clip:
+// pictures of 1920 × 1080 with a camera's grain coded without loss (3.4 MB each), a keyframe every 33, with sound, so
+// the first group holds 110 MB; its last pictures are captured, and the next keyframe's (the landing for picture 32
+// lies 32 pictures before that keyframe, beyond the probe).
+TEST(CapturedGroups, APictureOfAGroupLargerThanTheProbeIsItself) {
+    samples::VideoClipOptions o;
+    o.width = 1920;
+    o.height = 1080;
+    o.fps = 25;
+    o.seconds = 36.0 / 25;
+    o.audio = false;
+    const std::string source = Clips().clip("grain-source.avi", o);
+    const std::string clip = Clips().file("grain.ts");
+    const std::string command = "ffmpeg -nostdin -v error -y -i '" + source +
+                                "' -f lavfi -i sine=d=1.5 -map 0:v -map 1:a -vf noise=alls=40:allf=t -c:v libx264 "
+                                "-preset ultrafast -qp 0 -g 33 -x264-params scenecut=0 -c:a aac '" +
+                                clip + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "the ffmpeg program is not available";
+    {
+        int video = -1;
+        FormatContextPtr format;
+        std::int64_t groupBytes = 0;
+        int keyframes = 0;
+        for (const PacketPtr& p : testing::VideoPackets(clip, video, format)) {
+            keyframes += (p->flags & AV_PKT_FLAG_KEY) != 0;
+            if (keyframes == 1) groupBytes += p->size;
+        }
+        ASSERT_EQ(keyframes, 2);
+        ASSERT_GT(groupBytes, std::int64_t{100} << 20);
+    }
+    const std::string bmp = Clips().file("grain.bmp");
+    for (std::int32_t frame = 30; frame <= 33; ++frame) {
+        const std::int32_t middle = frame * 40 + 20;
+        ASSERT_TRUE(CaptureFrame(clip, bmp, middle)) << "at " << middle << " ms";
+        EXPECT_EQ(BmpFrameNumber(Bytes(bmp)), frame) << "at " << middle << " ms";
+    }
+    fs::remove(clip);
+}
+
 TEST(GetVideoWithHeight, ReadsTheNativeSize) {
     std::int32_t w = 0, h = 0;
     ASSERT_TRUE(ReadVideoSize(Clips().clip("size.mp4", SmallClip(VideoContainer::H264AacMp4)), w, h));
