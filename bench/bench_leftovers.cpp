@@ -17,6 +17,8 @@
 // Files stay in MURTESK_BENCH_DIR (the recordings are made once).
 #include "project_screens.h"
 
+#include "child_io.h"
+
 #include "model/leftover_record.h"
 #include "platform/file_identity.h"
 
@@ -98,26 +100,9 @@ struct Bench : bench::ProjectScreens {
 
 Bench* g_bench = nullptr;
 
-// The child's figures, through a pipe.
-struct Figures {
-    double seconds = -1;
-    std::uint64_t rchar = 0;
-    std::uint64_t readBytes = 0;
-};
-
-std::uint64_t IoCounter(const char* key) {
-    std::ifstream in("/proc/self/io");
-    std::string name;
-    std::uint64_t value = 0;
-    while (in >> name >> value) {
-        if (name == key) return value;
-    }
-    return 0;
-}
-
 // In a child: the project opened, a range excluded on every band of channel 1 of measurement 1, and "戻る"
 // timed with the bytes it read.
-Figures FirstReturn(Bench& b) {
+murtesk::bench::IoFigures FirstReturn(Bench& b) {
     std::string path = b.project;
     if (!b.main->OpenProject(path)) return {};
     b.main->ListView1.SelectedIndex = 0;
@@ -129,52 +114,16 @@ Figures FirstReturn(Bench& b) {
     b.calc.DoMouseAction(3600 * rate + 1, 3602 * rate);
     if (!b.ui.Messages().empty()) return {};
     if (!b.DropFolderFromCache()) return {};
-    Figures figures;
-    const std::uint64_t rchar = IoCounter("rchar:");
-    const std::uint64_t readBytes = IoCounter("read_bytes:");
-    const auto start = std::chrono::steady_clock::now();
-    b.calc.cmdREC_Click();
-    figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    figures.rchar = IoCounter("rchar:") - rchar;
-    figures.readBytes = IoCounter("read_bytes:") - readBytes;
-    if (b.calc.Visible || !b.ui.Messages().empty()) return {};
-    return figures;
+    return murtesk::bench::MeasuredIo([&] {
+        b.calc.cmdREC_Click();
+        return !b.calc.Visible && b.ui.Messages().empty();
+    });
 }
 
 void BM_FirstReturnWithRecordingsBeside(benchmark::State& state) {
     Bench& b = *g_bench;
-    Figures sum;
-    for (auto _ : state) {
-        int pipe[2];
-        if (::pipe(pipe) != 0) {
-            state.SkipWithError("no pipe");
-            break;
-        }
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(pipe[0]);
-            const Figures figures = FirstReturn(b);
-            const bool written = ::write(pipe[1], &figures, sizeof figures) == sizeof figures;
-            _exit(written ? 0 : 1);
-        }
-        ::close(pipe[1]);
-        Figures figures;
-        const bool read = child > 0 && ::read(pipe[0], &figures, sizeof figures) == sizeof figures;
-        ::close(pipe[0]);
-        int status = 0;
-        if (child > 0) ::waitpid(child, &status, 0);
-        if (!read || figures.seconds < 0) {
-            state.SkipWithError("the return in the child failed");
-            break;
-        }
-        state.SetIterationTime(figures.seconds);
-        sum.rchar += figures.rchar;
-        sum.readBytes += figures.readBytes;
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["read_calls_MB"] = static_cast<double>(sum.rchar) / n / 1e6;
-    state.counters["disk_read_MB"] = static_cast<double>(sum.readBytes) / n / 1e6;
-    state.counters["at_20MBps_s"] = static_cast<double>(sum.readBytes) / n / 20e6;
+    murtesk::bench::MeasureInChildren(
+        state, [] { return true; }, [&] { return FirstReturn(b); }, "at_20MBps_s");
 }
 
 // What a recalculation killed near its end leaves: a new histogram for every one the project names, each noted

@@ -14,17 +14,15 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "child_io.h"
 #include "media_source.h"
 
 namespace {
@@ -60,71 +58,16 @@ bool DropFromCache(const std::string& path) {
     return ::close(fd) == 0 && dropped;
 }
 
-std::uint64_t IoCounter(const char* key) {
-    std::ifstream in("/proc/self/io");
-    std::string name;
-    std::uint64_t value = 0;
-    while (in >> name >> value) {
-        if (name == key) return value;
-    }
-    return 0;
-}
-
-// The child's figures, through a pipe.
-struct Figures {
-    double seconds = -1;
-    std::uint64_t rchar = 0;
-    std::uint64_t readBytes = 0;
-};
-
-Figures FirstOpen(const std::string& path) {
+murtesk::bench::IoFigures FirstOpen(const std::string& path) {
     static const std::atomic<bool> kNeverInterrupted{false};
-    Figures figures;
-    const std::uint64_t rchar = IoCounter("rchar:");
-    const std::uint64_t readBytes = IoCounter("read_bytes:");
-    const auto start = std::chrono::steady_clock::now();
-    const bool opened = murtesk::video::MediaSource::Open(path, kNeverInterrupted) != nullptr;
-    figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    figures.rchar = IoCounter("rchar:") - rchar;
-    figures.readBytes = IoCounter("read_bytes:") - readBytes;
-    if (!opened) figures.seconds = -1;
-    return figures;
+    return murtesk::bench::MeasuredIo(
+        [&] { return murtesk::video::MediaSource::Open(path, kNeverInterrupted) != nullptr; });
 }
 
 void BM_FirstOpenOfLargeStream(benchmark::State& state) {
     const std::string& path = LargeStream();
-    Figures sum;
-    for (auto _ : state) {
-        int pipe[2];
-        if (!DropFromCache(path) || ::pipe(pipe) != 0) {
-            state.SkipWithError("the file's pages could not be dropped, or no pipe");
-            break;
-        }
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(pipe[0]);
-            const Figures figures = FirstOpen(path);
-            const bool written = ::write(pipe[1], &figures, sizeof figures) == sizeof figures;
-            _exit(written ? 0 : 1);
-        }
-        ::close(pipe[1]);
-        Figures figures;
-        const bool read = child > 0 && ::read(pipe[0], &figures, sizeof figures) == sizeof figures;
-        ::close(pipe[0]);
-        int status = 0;
-        if (child > 0) ::waitpid(child, &status, 0);
-        if (!read || figures.seconds < 0) {
-            state.SkipWithError("the open in the child failed");
-            break;
-        }
-        state.SetIterationTime(figures.seconds);
-        sum.rchar += figures.rchar;
-        sum.readBytes += figures.readBytes;
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["read_calls_MB"] = static_cast<double>(sum.rchar) / n / 1e6;
-    state.counters["disk_read_MB"] = static_cast<double>(sum.readBytes) / n / 1e6;
-    state.counters["disk_at_20MBps_s"] = static_cast<double>(sum.readBytes) / n / 20e6;
+    murtesk::bench::MeasureInChildren(
+        state, [&] { return DropFromCache(path); }, [&] { return FirstOpen(path); }, "disk_at_20MBps_s");
 }
 BENCHMARK(BM_FirstOpenOfLargeStream)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 
