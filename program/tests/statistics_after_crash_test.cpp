@@ -408,7 +408,9 @@ TEST_F(FailedSave, ADeletionWhoseFlushFailedAfterTheRenameFollowsTheDisk) {
     }
     EXPECT_EQ(unnamed, std::vector<std::string>{});
     for (const std::string& file : named) {
-        if (imported.contains(file)) EXPECT_TRUE(left.contains(file)) << file;
+        if (imported.contains(file)) {
+            EXPECT_TRUE(left.contains(file)) << file;
+        }
     }
     // The next save keeps the project as the disk has it.
     ui.ClearTranscript();
