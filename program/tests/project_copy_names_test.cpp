@@ -4,18 +4,12 @@
 // program ended, and the copy is there as it was, byte for byte, and so is every file it names. The names
 // the program makes are spelled exactly so: the same suffixes in other letter cases are other files,
 // which it never touches either.
-#include "MainSub.h"
 #include "frmMeasure.h"
-#include "globals.h"
-#include "preserve_document.h"
-
-#include "fake_ui.h"
-#include "scratch_folder.h"
+#include "project_run.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,13 +22,6 @@ namespace fs = std::filesystem;
 using platform::MsgAnswer;
 using platform::MsgIcon;
 
-constexpr double kSecond = 1.0 / 86400.0;
-
-std::string Bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 struct CopyName {
     const char* suffix;
     bool lockInTheWay;  // the copy has the lock file's name: the project opens without saving
@@ -42,21 +29,9 @@ struct CopyName {
 
 void PrintTo(const CopyName& c, std::ostream* out) { *out << "p.qvd" << c.suffix; }
 
-class ProjectCopyNames : public ::testing::TestWithParam<CopyName> {
+class ProjectCopyNames : public ProjectRun<CopyName> {
 protected:
-    ProjectCopyNames() {
-        fs::create_directories(root / "home");
-        setenv("MURTESK_HOME", (root / "home").c_str(), 1);
-        g_NewDocument = [] { return std::make_unique<PreserveDocument>(); };
-        g_NewCalcScreen = {};
-        g_Preserve.reset();
-    }
-    ~ProjectCopyNames() override {
-        g_Preserve.reset();
-        g_frmMeasure = nullptr;
-        g_CommandLine.clear();
-        unsetenv("MURTESK_HOME");
-    }
+    ProjectCopyNames() : ProjectRun("project-copy-names") {}
 
     // The project "p.qvd" of two measurements, every file of which is there. The files it names.
     std::set<fs::path> MakeProject(const std::string& path) {
@@ -64,29 +39,11 @@ protected:
         doc.SetSaveFilePath(path);
         std::set<fs::path> named;
         for (int i = 1; i <= 2; ++i) {
-            const std::string n = std::to_string(i);
-            CMeasure& m = doc.Preserve().Measures.AddNew();
-            m.StartTime = 45000.0 + i * kSecond;
-            CChMeasure& ch = m.ChMeasures.AddNew();
-            ch.ChMeasureCondition.oct1or3 = 1;
-            ch.LevelData.SaveFileName = "m" + n + ".lvl";
-            CBandLCalcInfo& band = ch.BandLCalcInfos.AddNew();
-            band.AllLCalc.LxData.SaveFileName = "m" + n + "-all.ldt";
-            band.LCalc.LxData.SaveFileName = "m" + n + ".ldt";
-            for (const FileInFolder& file : m.Files(path)) {
-                fs::create_directories(file.folder);
-                std::ofstream(fs::path(file.folder) / file.name) << "m" << n;
-                named.insert(fs::path(file.folder) / file.name);
-            }
+            for (const fs::path& file : AddMeasureWithFiles(doc, i, path)) named.insert(file);
         }
         EXPECT_TRUE(doc.FileWrite(path));
         return named;
     }
-
-    const test_support::ScratchFolder scratch_{"project-copy-names"};
-    const fs::path root = fs::canonical(scratch_.path());
-    platform::testing::FakeUi ui;
-    ProgramForms forms;
 };
 
 TEST_P(ProjectCopyNames, ACopyUnderTheNameOfTheRecordOrTheLockStaysAsItWas) {
@@ -95,7 +52,7 @@ TEST_P(ProjectCopyNames, ACopyUnderTheNameOfTheRecordOrTheLockStaysAsItWas) {
     const std::set<fs::path> named = MakeProject(project);
     const fs::path copy = project + c.suffix;
     fs::copy_file(project, copy);
-    const std::string copyBytes = Bytes(copy);
+    const std::string copyBytes = FileBytes(copy);
 
     g_CommandLine = {project};
     Main(ui, forms);
@@ -124,12 +81,12 @@ TEST_P(ProjectCopyNames, ACopyUnderTheNameOfTheRecordOrTheLockStaysAsItWas) {
         ASSERT_TRUE(saved.FileRead(project));
         EXPECT_EQ(saved.MeasureCount(), 0);
     }
-    EXPECT_TRUE(Bytes(copy) == copyBytes) << "after the open: " << Bytes(copy).size() << " bytes";
+    EXPECT_TRUE(FileBytes(copy) == copyBytes) << "after the open: " << FileBytes(copy).size() << " bytes";
 
     ui.AnswerNext(MsgAnswer::Yes);
     forms.measure->mnuFileExit_Click();
     ASSERT_EQ(g_frmMeasure, nullptr) << ::testing::PrintToString(ui.MessageTexts());
-    EXPECT_TRUE(Bytes(copy) == copyBytes) << "after the exit: " << Bytes(copy).size() << " bytes";
+    EXPECT_TRUE(FileBytes(copy) == copyBytes) << "after the exit: " << FileBytes(copy).size() << " bytes";
     for (const fs::path& file : named) EXPECT_TRUE(fs::is_regular_file(file)) << file;
     // The copy opens as the project it was.
     PreserveDocument reopened;

@@ -2,22 +2,16 @@
 // dialog as a bare name in its folder, relative, with doubled separators, "." or "..", or through a link
 // to a folder elsewhere, the project opens under its one whole path, is locked there, and a deletion of
 // measurements keeps exactly what a copy of the project beside it still names.
-#include "MainSub.h"
 #include "frmFirstSelect.h"
 #include "frmMeasure.h"
-#include "globals.h"
-#include "preserve_document.h"
-
-#include "fake_ui.h"
 #include "platform/project_lock.h"
-#include "scratch_folder.h"
+#include "project_run.h"
 
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <tuple>
@@ -27,8 +21,6 @@ namespace murtesk::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr double kSecond = 1.0 / 86400.0;
 
 struct Spelling {
     const char* name;
@@ -55,22 +47,14 @@ std::set<std::string> FilesUnder(const fs::path& root) {
     return files;
 }
 
-class ProjectSpellings : public ::testing::TestWithParam<std::tuple<Spelling, Entry>> {
+class ProjectSpellings : public ProjectRun<std::tuple<Spelling, Entry>> {
 protected:
-    ProjectSpellings() {
-        fs::create_directories(root / "home");
-        setenv("MURTESK_HOME", (root / "home").c_str(), 1);
-        g_NewDocument = [] { return std::make_unique<PreserveDocument>(); };
-        g_NewCalcScreen = {};
-        g_Preserve.reset();
+    ProjectSpellings() : ProjectRun("project-paths") {
         // Folders to go up from, and a link from the project's folder to a folder elsewhere.
         for (const char* folder : {"d/sub", "e/x"}) fs::create_directories(root / folder);
         fs::create_directory_symlink("../e/x", root / "d" / "lx");
     }
     ~ProjectSpellings() override {
-        g_Preserve.reset();
-        g_frmMeasure = nullptr;
-        unsetenv("MURTESK_HOME");
         EXPECT_EQ(::chdir(working_.c_str()), 0);
     }
 
@@ -82,19 +66,8 @@ protected:
         doc.SetSaveFilePath(path);
         std::vector<std::set<std::string>> files(2);
         for (int i = 1; i <= 2; ++i) {
-            const std::string n = std::to_string(i);
-            CMeasure& m = doc.Preserve().Measures.AddNew();
-            m.StartTime = 45000.0 + i * kSecond;
-            CChMeasure& ch = m.ChMeasures.AddNew();
-            ch.ChMeasureCondition.oct1or3 = 1;
-            ch.LevelData.SaveFileName = "m" + n + ".lvl";
-            CBandLCalcInfo& band = ch.BandLCalcInfos.AddNew();
-            band.AllLCalc.LxData.SaveFileName = "m" + n + "-all.ldt";
-            band.LCalc.LxData.SaveFileName = "m" + n + ".ldt";
-            for (const FileInFolder& file : m.Files(path)) {
-                fs::create_directories(file.folder);
-                std::ofstream(fs::path(file.folder) / file.name) << "m" << n;
-                files[i - 1].insert(fs::relative(fs::path(file.folder) / file.name, root).string());
+            for (const fs::path& file : AddMeasureWithFiles(doc, i, path)) {
+                files[i - 1].insert(fs::relative(file, root).string());
             }
             if (i == 1) {
                 EXPECT_TRUE(doc.FileWrite((folder / "p-before.qvd").string()));
@@ -109,11 +82,7 @@ protected:
         return only;
     }
 
-    const test_support::ScratchFolder scratch_{"project-paths"};
-    const fs::path root = fs::canonical(scratch_.path());
     const fs::path working_ = fs::current_path();
-    platform::testing::FakeUi ui;
-    ProgramForms forms;
 };
 
 TEST_P(ProjectSpellings, EverySpellingOpensLocksSavesAndDeletesAsThePlainPath) {
@@ -122,8 +91,7 @@ TEST_P(ProjectSpellings, EverySpellingOpensLocksSavesAndDeletesAsThePlainPath) {
     const std::string plain = (folder / "p.qvd").string();
     const std::set<std::string> onlySecond = MakeProject(folder);
     const std::string copy = (folder / "p-before.qvd").string();
-    std::ifstream copyIn(copy, std::ios::binary);
-    const std::string copyBytes{std::istreambuf_iterator<char>(copyIn), {}};
+    const std::string copyBytes = FileBytes(copy);
 
     std::string given = s.given;
     if (const std::size_t at = given.find("{}"); at != std::string::npos) given.replace(at, 2, root.string());
@@ -167,8 +135,7 @@ TEST_P(ProjectSpellings, EverySpellingOpensLocksSavesAndDeletesAsThePlainPath) {
     PreserveDocument saved;
     ASSERT_TRUE(saved.FileRead(plain));
     EXPECT_EQ(saved.MeasureCount(), 0);
-    std::ifstream copyAfter(copy, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copyAfter), {}), copyBytes);
+    EXPECT_EQ(FileBytes(copy), copyBytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
