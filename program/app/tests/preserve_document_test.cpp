@@ -59,9 +59,28 @@ protected:
     }
     static bool Exists(const std::string& path) { return fs::exists(fs::symlink_status(path)); }
 
+    // Saves the project with a measurement whose band names "saved.ldt" of its statistics folder, made
+    // holding "saved counts", and takes the project up until the test ends. `band`: that band.
+    void TakeUpWithASavedHistogram(CBandLCalcInfo*& band)
+    {
+        const fs::path lcalc = GetLCalcFolder(doc.SaveFilePath());
+        fs::create_directories(lcalc);
+        band = &AddMeasure("a.lvl", 20, 10.0).ChMeasures.Item(1).BandLCalcInfos.AddNew();
+        band->LCalc.LxData.SaveFileName = "saved.ldt";
+        std::ofstream(lcalc / "saved.ldt") << "saved counts";
+        ASSERT_TRUE(doc.FileWrite(doc.SaveFilePath()));
+        doc.BeginProject();
+        takenUp_ = true;
+    }
+    ~PreserveDocumentList() override
+    {
+        if (takenUp_) doc.EndProject();
+    }
+
     test_support::ScratchFolder scratch{"preserve-doc"};
     fs::path dir = scratch.path();
     PreserveDocument doc;
+    bool takenUp_ = false;
 };
 
 TEST_F(PreserveDocumentList, EndTimeFollowsTheLevelFileInWholeSeconds)
@@ -288,17 +307,10 @@ std::string Bytes(const std::string& path)
 TEST_F(PreserveDocumentList, ASaveWhoseHistogramsCannotBeFlushedWritesThemAgainAtTheNextSave)
 {
     const fs::path lcalc = GetLCalcFolder(doc.SaveFilePath());
-    fs::create_directories(lcalc);
-    CBandLCalcInfo& band = AddMeasure("a.lvl", 20, 10.0).ChMeasures.Item(1).BandLCalcInfos.AddNew();
+    CBandLCalcInfo* taken = nullptr;
+    ASSERT_NO_FATAL_FAILURE(TakeUpWithASavedHistogram(taken));
+    CBandLCalcInfo& band = *taken;
     std::string& name = band.LCalc.LxData.SaveFileName;
-    name = "saved.ldt";
-    std::ofstream(lcalc / name) << "saved counts";
-    ASSERT_TRUE(doc.FileWrite(doc.SaveFilePath()));
-    doc.BeginProject();
-    struct End {
-        PreserveDocument& doc;
-        ~End() { doc.EndProject(); }
-    } end{doc};
     const std::string saved = Bytes(doc.SaveFilePath());
     HistogramFiles& histograms = doc.Preserve().context().Histograms();
     const auto failedSave = [&] {
@@ -346,16 +358,9 @@ TEST_P(SaveFailureCause, AFailedSaveSaysWhatTheDiskSaid)
 {
     const DiskFault fault = GetParam();
     const fs::path lcalc = GetLCalcFolder(doc.SaveFilePath());
-    fs::create_directories(lcalc);
-    std::string& name = AddMeasure("a.lvl", 20, 10.0).ChMeasures.Item(1).BandLCalcInfos.AddNew().LCalc.LxData.SaveFileName;
-    name = "saved.ldt";
-    std::ofstream(lcalc / name) << "saved counts";
-    ASSERT_TRUE(doc.FileWrite(doc.SaveFilePath()));
-    doc.BeginProject();
-    struct End {
-        PreserveDocument& doc;
-        ~End() { doc.EndProject(); }
-    } end{doc};
+    CBandLCalcInfo* band = nullptr;
+    ASSERT_NO_FATAL_FAILURE(TakeUpWithASavedHistogram(band));
+    std::string& name = band->LCalc.LxData.SaveFileName;
     ASSERT_TRUE(doc.Preserve().context().Histograms().Write(lcalc.string(), name, "new counts"));
     SaveResult result;
     if (fault.where == DiskFault::kHistogramRewrite) {
