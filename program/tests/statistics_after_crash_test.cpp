@@ -107,6 +107,16 @@ protected:
     }
     frmOctCalc& Calc() { return static_cast<frmOctCalc&>(*forms.octCalc); }
 
+    // Start-up straight into `project`, made an empty project of the program's document, with the empty
+    // folder "recordings" in the program's folder for recordings to import.
+    void StartOnAnEmptyProject(const std::string& project) {
+        PreserveDocument empty;
+        empty.SetSaveFilePath(project);
+        ASSERT_TRUE(empty.FileWrite(project));
+        Start({project});
+        fs::create_directories(home / "recordings");
+    }
+
     // In a child: opens the project, excludes seconds 1 to 3 of every band of channel 1 as a drag does,
     // twice (the second writes again the histograms the first wrote), and returns to the main screen,
     // dying at change `dieAt`. How the child ended.
@@ -357,12 +367,8 @@ std::set<std::string> FilesBelow(const fs::path& folder) {
 // the measurement and its files are gone, and the words say the deletion may not be on the disk yet.
 TEST_F(FailedSave, ADeletionWhoseFlushFailedAfterTheRenameFollowsTheDisk) {
     const std::string project = Data("road.qvd");
-    PreserveDocument empty;
-    empty.SetSaveFilePath(project);
-    ASSERT_TRUE(empty.FileWrite(project));
-    Start({project});
+    ASSERT_NO_FATAL_FAILURE(StartOnAnEmptyProject(project));
     const fs::path recordings = home / "recordings";
-    fs::create_directories(recordings);
     ImportRecordings(ui, recordings.string(), {3.0, 4.0});
     ASSERT_TRUE(Main().SaveData());
     Main().ShowLastMeasure();
@@ -432,12 +438,8 @@ class ImportThenExit : public StatisticsAfterCrash, public ::testing::WithParamI
 // on disk names stays, whatever the save reported.
 TEST_P(ImportThenExit, WhatNoSaveNamedGoesWithTheRun) {
     const std::string project = Data("road.qvd");
-    PreserveDocument empty;
-    empty.SetSaveFilePath(project);
-    ASSERT_TRUE(empty.FileWrite(project));
-    Start({project});
+    ASSERT_NO_FATAL_FAILURE(StartOnAnEmptyProject(project));
     const fs::path recordings = home / "recordings";
-    fs::create_directories(recordings);
     // The project as it was before the import, with its folders.
     const std::set<std::string> before = FilesBelow(home / "data");
 
