@@ -561,6 +561,37 @@ INSTANTIATE_TEST_SUITE_P(
                                    31}),
     [](const ::testing::TestParamInfo<BackStepClip>& info) { return std::string(info.param.label); });
 
+// Every one of the `frames` numbered pictures of `clip` shows, sought at `ms` of it: stepped to forward and back one
+// frame at a time and sought from far, with `cacheBytes` of decoded pictures cached.
+void ExpectEveryPictureShows(const std::string& clip, std::size_t cacheBytes, std::int32_t frames,
+                             std::int32_t (*ms)(std::int32_t frame)) {
+    FakeVideoHost host;
+    std::unique_ptr<MediaGraph> graph = MediaGraph::Open(clip, *host.host());
+    ASSERT_TRUE(graph);
+    graph->Place({0, 0, 320, 240});
+    graph->Start(true, cacheBytes);
+    ASSERT_TRUE(host.WaitForFrames(1, kWait));
+    auto show = [&](std::int32_t frame) {
+        graph->Seek(TicksFromMs(ms(frame)));
+        EXPECT_EQ(graph->WaitUntilShown(kWait), MediaGraph::Shown::Yes);
+        return FrameNumber(host.LastFrame());
+    };
+    for (std::int32_t frame = 1; frame < frames; ++frame) EXPECT_EQ(show(frame), frame) << "step to " << frame;
+    for (std::int32_t frame = frames - 2; frame >= 0; --frame)
+        EXPECT_EQ(show(frame), frame) << "step back to " << frame;
+    // 23 is prime to 50 and to 150: every frame once, from another group each time.
+    for (std::int32_t i = 1; i <= frames; ++i) {
+        const std::int32_t frame = i * 23 % frames;
+        EXPECT_EQ(show(frame), frame) << "seek to " << frame;
+    }
+    graph.reset();
+}
+
+// The name of a clip's test with the cache of decoded pictures and without it.
+std::string CachedName(const std::string& clip, std::size_t cacheBytes) {
+    return clip + (cacheBytes ? "Cached" : "Uncached");
+}
+
 class ReorderedPictures : public ::testing::TestWithParam<std::tuple<testing::ReorderedClip, std::size_t>> {};
 
 // Every picture shows, stepped to forward and back one frame at a time and sought from far, with the cache of
@@ -571,42 +602,19 @@ TEST_P(ReorderedPictures, EveryPictureShowsOnStepsAndSeeks) {
     const std::string clip = c.make(Clips(), std::string(c.label) + "-" + std::to_string(cacheBytes));
     if (clip.empty()) GTEST_SKIP() << "the ffmpeg program is not available";
     ASSERT_EQ(c.look(clip), c.expected);
-    FakeVideoHost host;
-    std::unique_ptr<MediaGraph> graph = MediaGraph::Open(clip, *host.host());
-    ASSERT_TRUE(graph);
-    graph->Place({0, 0, 320, 240});
-    graph->Start(true, cacheBytes);
-    ASSERT_TRUE(host.WaitForFrames(1, kWait));
-    constexpr std::int32_t kFrames = 50;
-    auto show = [&](std::int32_t frame) {
-        graph->Seek(TicksFromMs((frame * 1000 + 29) / 30));
-        EXPECT_EQ(graph->WaitUntilShown(kWait), MediaGraph::Shown::Yes);
-        return FrameNumber(host.LastFrame());
-    };
-    for (std::int32_t frame = 1; frame < kFrames; ++frame) EXPECT_EQ(show(frame), frame) << "step to " << frame;
-    for (std::int32_t frame = kFrames - 2; frame >= 0; --frame)
-        EXPECT_EQ(show(frame), frame) << "step back to " << frame;
-    // 23 is prime to 50: every frame once, from another group each time.
-    for (std::int32_t i = 1; i <= kFrames; ++i) {
-        const std::int32_t frame = i * 23 % kFrames;
-        EXPECT_EQ(show(frame), frame) << "seek to " << frame;
-    }
-    graph.reset();
+    ExpectEveryPictureShows(clip, cacheBytes, 50, [](std::int32_t frame) { return (frame * 1000 + 29) / 30; });
 }
 
-INSTANTIATE_TEST_SUITE_P(Clips, ReorderedPictures,
-                         ::testing::Combine(::testing::Values(testing::kOpenGroupsMp4, testing::kBPicturesAvi,
-                                                              testing::kOpenGroupsAvi, testing::kClosedGroupsTs,
-                                                              testing::kOpenGroupsM2ts, testing::kMpeg2ProgramStream,
-                                                              testing::kIntraRefreshTs, testing::kIntraRefreshMp4,
-                                                              testing::kIntraRefreshMov, testing::kIntraRefreshMkv,
-                                                              testing::kIntraRefreshAvi, testing::kJoinedTs,
-                                                              testing::kJoinedProgramStream),
-                                            ::testing::Values(kBackStepBytes, std::size_t{0})),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).label) +
-                                    (std::get<1>(info.param) ? "Cached" : "Uncached");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Clips, ReorderedPictures,
+    ::testing::Combine(::testing::Values(testing::kOpenGroupsMp4, testing::kBPicturesAvi, testing::kOpenGroupsAvi,
+                                         testing::kClosedGroupsTs, testing::kOpenGroupsM2ts,
+                                         testing::kMpeg2ProgramStream, testing::kIntraRefreshTs,
+                                         testing::kIntraRefreshMp4, testing::kIntraRefreshMov,
+                                         testing::kIntraRefreshMkv, testing::kIntraRefreshAvi, testing::kJoinedTs,
+                                         testing::kJoinedProgramStream),
+                       ::testing::Values(kBackStepBytes, std::size_t{0})),
+    [](const auto& info) { return CachedName(std::get<0>(info.param).label, std::get<1>(info.param)); });
 
 class RefreshPictures : public ::testing::TestWithParam<std::tuple<const char*, std::size_t>> {};
 
@@ -617,35 +625,15 @@ TEST_P(RefreshPictures, EveryPictureShowsOnStepsAndSeeks) {
     const auto& [extension, cacheBytes] = GetParam();
     const std::string clip = testing::IntraRefreshBClip(Clips(), extension);
     if (clip.empty()) GTEST_SKIP() << "the ffmpeg program is not available";
-    FakeVideoHost host;
-    std::unique_ptr<MediaGraph> graph = MediaGraph::Open(clip, *host.host());
-    ASSERT_TRUE(graph);
-    graph->Place({0, 0, 320, 240});
-    graph->Start(true, cacheBytes);
-    ASSERT_TRUE(host.WaitForFrames(1, kWait));
-    constexpr std::int32_t kFrames = testing::kRefreshBPictures;
-    auto show = [&](std::int32_t frame) {
-        graph->Seek(TicksFromMs((2 * frame + 1) * 1000 / (2 * testing::kRefreshBRate)));
-        EXPECT_EQ(graph->WaitUntilShown(kWait), MediaGraph::Shown::Yes);
-        return FrameNumber(host.LastFrame());
-    };
-    for (std::int32_t frame = 1; frame < kFrames; ++frame) EXPECT_EQ(show(frame), frame) << "step to " << frame;
-    for (std::int32_t frame = kFrames - 2; frame >= 0; --frame)
-        EXPECT_EQ(show(frame), frame) << "step back to " << frame;
-    // 23 is prime to 150: every frame once, from another group each time.
-    for (std::int32_t i = 1; i <= kFrames; ++i) {
-        const std::int32_t frame = i * 23 % kFrames;
-        EXPECT_EQ(show(frame), frame) << "seek to " << frame;
-    }
-    graph.reset();
+    ExpectEveryPictureShows(clip, cacheBytes, testing::kRefreshBPictures,
+                            [](std::int32_t frame) { return (2 * frame + 1) * 1000 / (2 * testing::kRefreshBRate); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Containers, RefreshPictures,
                          ::testing::Combine(::testing::Values(".ts", ".mp4", ".mkv"),
                                             ::testing::Values(kBackStepBytes, std::size_t{0})),
                          [](const auto& info) {
-                             return std::string(std::get<0>(info.param) + 1) +
-                                    (std::get<1>(info.param) ? "Cached" : "Uncached");
+                             return CachedName(std::get<0>(info.param) + 1, std::get<1>(info.param));
                          });
 
 // A bare H.264 stream cannot seek: every seek opens the file again, on the reading thread, while the decoding

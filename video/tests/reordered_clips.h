@@ -64,6 +64,16 @@ inline std::vector<PacketPtr> VideoPackets(const std::string& path, int& video, 
     return packets;
 }
 
+// A decoder of one thread opened for `stream`; null when it cannot be.
+inline CodecContextPtr OpenDecoder(const AVStream& stream) {
+    const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
+    CodecContextPtr decoder(avcodec_alloc_context3(codec));
+    if (!decoder || avcodec_parameters_to_context(decoder.get(), stream.codecpar) < 0) return nullptr;
+    decoder->thread_count = 1;
+    if (avcodec_open2(decoder.get(), codec, nullptr) < 0) return nullptr;
+    return decoder;
+}
+
 // How many video keyframes the file holds.
 inline int Keyframes(const std::string& path) {
     int video = -1;
@@ -82,8 +92,6 @@ inline int DroppedLeadingPictures(const std::string& path) {
     FormatContextPtr format;
     const std::vector<PacketPtr> packets = VideoPackets(path, video, format);
     if (packets.empty()) return -1;
-    const AVCodecParameters* parameters = format->streams[video]->codecpar;
-    const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
     FramePtr frame(av_frame_alloc());
     auto isKey = [&](std::size_t i) { return (packets[i]->flags & AV_PKT_FLAG_KEY) != 0; };
     int dropped = 0;
@@ -94,10 +102,8 @@ inline int DroppedLeadingPictures(const std::string& path) {
         while (next < packets.size() && !isKey(next)) ++next;
         if (next == packets.size()) return dropped;
         if (group == 0) continue;
-        CodecContextPtr decoder(avcodec_alloc_context3(codec));
-        if (!decoder || !frame || avcodec_parameters_to_context(decoder.get(), parameters) < 0) return -1;
-        decoder->thread_count = 1;
-        if (avcodec_open2(decoder.get(), codec, nullptr) < 0) return -1;
+        const CodecContextPtr decoder = OpenDecoder(*format->streams[video]);
+        if (!decoder || !frame) return -1;
         int out = 0;
         for (std::size_t i = key; i < next; ++i) {
             if (avcodec_send_packet(decoder.get(), packets[i].get()) < 0) return -1;
@@ -158,8 +164,6 @@ inline int LateKeyframes(const std::string& path) {
     FormatContextPtr format;
     const std::vector<PacketPtr> packets = VideoPackets(path, video, format);
     if (packets.empty()) return -1;
-    const AVCodecParameters* parameters = format->streams[video]->codecpar;
-    const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
     FramePtr frame(av_frame_alloc());
     int late = 0;
     bool first = true;
@@ -169,10 +173,8 @@ inline int LateKeyframes(const std::string& path) {
             first = false;
             continue;
         }
-        CodecContextPtr decoder(avcodec_alloc_context3(codec));
-        if (!decoder || !frame || avcodec_parameters_to_context(decoder.get(), parameters) < 0) return -1;
-        decoder->thread_count = 1;
-        if (avcodec_open2(decoder.get(), codec, nullptr) < 0) return -1;
+        const CodecContextPtr decoder = OpenDecoder(*format->streams[video]);
+        if (!decoder || !frame) return -1;
         std::size_t sent = 0;
         bool shown = false;
         for (std::size_t i = key; i < packets.size() && !shown && sent <= 2; ++i, ++sent) {
@@ -314,12 +316,9 @@ inline int BPictures(const std::string& path) {
     FormatContextPtr format;
     const std::vector<PacketPtr> packets = VideoPackets(path, video, format);
     if (packets.empty()) return -1;
-    const AVCodecParameters* parameters = format->streams[video]->codecpar;
-    const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
-    CodecContextPtr decoder(avcodec_alloc_context3(codec));
+    const CodecContextPtr decoder = OpenDecoder(*format->streams[video]);
     FramePtr frame(av_frame_alloc());
-    if (!decoder || !frame || avcodec_parameters_to_context(decoder.get(), parameters) < 0) return -1;
-    if (avcodec_open2(decoder.get(), codec, nullptr) < 0) return -1;
+    if (!decoder || !frame) return -1;
     int b = 0;
     for (std::size_t i = 0; i <= packets.size(); ++i) {
         if (avcodec_send_packet(decoder.get(), i < packets.size() ? packets[i].get() : nullptr) < 0) return -1;

@@ -71,6 +71,37 @@ protected:
         ui.OnModal("frmVideoConvert", [](platform::Form&) {});
         calc.mnuVideoFile_Click();
     }
+    // The sample tool's numbered sixty: 160 × 120, 30 pictures a second for 2 s (H.264 coded fast).
+    static bool WriteNumbered(const fs::path& path, VideoContainer container) {
+        samples::VideoClipOptions options;
+        options.container = container;
+        options.width = 160;
+        options.height = 120;
+        options.fps = 30;
+        options.seconds = 2.0;
+        options.x264Preset = "fast";
+        return samples::writeVideoClip(path.string(), options);
+    }
+    // The files each of `commands` writes (its output's name added at its end) joined end to end into `joined`, as
+    // users join camera files.
+    void Join(std::initializer_list<std::string> commands, const fs::path& joined) {
+        std::string bytes;
+        for (const std::string& command : commands) {
+            const fs::path part = folder / "part";
+            const std::string line = command + " " + Quoted(part);
+            ASSERT_EQ(std::system(line.c_str()), 0) << line;
+            bytes += ReadFile(part);
+            fs::remove(part);
+        }
+        std::ofstream(joined, std::ios::binary) << bytes;
+    }
+    // The assignment is told done, and the AVI shows the sixty in order.
+    void ExpectTheSixtyInOrder() {
+        EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"動画ファイルの割り当てが完了しました。"});
+        std::vector<std::int32_t> expected(60);
+        for (std::int32_t i = 0; i < 60; ++i) expected[static_cast<std::size_t>(i)] = i;
+        EXPECT_EQ(PictureNumbers(video, 160, 120), expected);
+    }
     fs::path video = folder / "RecWav" / "24-3-5-9_7_3.avi";
 };
 
@@ -88,37 +119,22 @@ struct Clip {
 class Conversion : public VideoConversion, public ::testing::WithParamInterface<Clip> {};
 
 TEST_P(Conversion, KeepsEveryPictureAtItsOwnTimeAndTheStreamsThatPlay) {
-    samples::VideoClipOptions options;
-    options.container = GetParam().container;
-    options.width = 160;
-    options.height = 120;
-    options.fps = 30;
-    options.seconds = 2.0;
-    options.x264Preset = "fast";
     const fs::path source = folder / (std::string("clip") + GetParam().extension);
-    ASSERT_TRUE(samples::writeVideoClip(source.string(), options));
+    ASSERT_TRUE(WriteNumbered(source, GetParam().container));
     if (GetParam().joined != nullptr) {
         const fs::path numbered = folder / "numbered.mp4";
         fs::rename(source, numbered);
-        std::string joined;
-        for (const char* half :
-             {"-vf trim=end_frame=30 -af atrim=end=1",
-              "-vf trim=start_frame=30,setpts=PTS-STARTPTS -af atrim=start=1,asetpts=PTS-STARTPTS"}) {
-            const fs::path part = folder / "part";
-            const std::string command = "ffmpeg -nostdin -v error -y -i " + Quoted(numbered) + " " + half + " " +
-                                        GetParam().joined + " " + Quoted(part);
-            ASSERT_EQ(std::system(command.c_str()), 0) << command;
-            joined += ReadFile(part);
-        }
-        std::ofstream(source, std::ios::binary) << joined;
+        const std::string ffmpeg = "ffmpeg -nostdin -v error -y -i " + Quoted(numbered) + " ";
+        ASSERT_NO_FATAL_FAILURE(
+            Join({ffmpeg + "-vf trim=end_frame=30 -af atrim=end=1 " + GetParam().joined,
+                  ffmpeg + "-vf trim=start_frame=30,setpts=PTS-STARTPTS -af atrim=start=1,asetpts=PTS-STARTPTS " +
+                      GetParam().joined},
+                 source));
     }
 
     Assign(source);
 
-    EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"動画ファイルの割り当てが完了しました。"});
-    std::vector<std::int32_t> expected(60);
-    for (std::int32_t i = 0; i < 60; ++i) expected[static_cast<std::size_t>(i)] = i;
-    EXPECT_EQ(PictureNumbers(video, 160, 120), expected);
+    ExpectTheSixtyInOrder();
     EXPECT_EQ(VideoCodec(video), GetParam().codec);
 }
 
@@ -148,37 +164,24 @@ struct SoundJoin {
 class SoundJoins : public VideoConversion, public ::testing::WithParamInterface<SoundJoin> {};
 
 TEST_P(SoundJoins, KeepTheSecondRecordingsSoundAgainstItsPictures) {
-    samples::VideoClipOptions options;
-    options.container = VideoContainer::Mpeg4Mp3Avi;
-    options.width = 160;
-    options.height = 120;
-    options.fps = 30;
-    options.seconds = 2.0;
     const fs::path numbered = folder / "numbered.avi";
-    ASSERT_TRUE(samples::writeVideoClip(numbered.string(), options));
+    ASSERT_TRUE(WriteNumbered(numbered, VideoContainer::Mpeg4Mp3Avi));
     const std::string split = std::to_string(GetParam().split);
-    std::string joined;
-    for (const std::string& recording :
-         {std::string(GetParam().firstSound ? "-map 1:a" : "") + " -vf trim=end_frame=" + split +
-              ",setpts=PTS-STARTPTS " + GetParam().first,
-          "-map 1:a -vf trim=start_frame=" + split + ",setpts=PTS-STARTPTS"}) {
-        const fs::path part = folder / "part.ts";
-        const std::string command = "ffmpeg -nostdin -v error -y -i " + Quoted(numbered) +
-                                    " -itsoffset 0.1 -f lavfi -i sine=d=0.8:r=44100 -map 0:v " + recording +
-                                    " -c:v libx264 -preset fast -c:a ac3 -f mpegts " + Quoted(part);
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        joined += ReadFile(part);
-        fs::remove(part);
-    }
+    const auto recording = [&](const std::string& options) {
+        return "ffmpeg -nostdin -v error -y -i " + Quoted(numbered) +
+               " -itsoffset 0.1 -f lavfi -i sine=d=0.8:r=44100 -map 0:v " + options +
+               " -c:v libx264 -preset fast -c:a ac3 -f mpegts";
+    };
     const fs::path source = folder / "joined.ts";
-    std::ofstream(source, std::ios::binary) << joined;
+    ASSERT_NO_FATAL_FAILURE(
+        Join({recording(std::string(GetParam().firstSound ? "-map 1:a" : "") + " -vf trim=end_frame=" + split +
+                        ",setpts=PTS-STARTPTS " + GetParam().first),
+              recording("-map 1:a -vf trim=start_frame=" + split + ",setpts=PTS-STARTPTS")},
+             source));
 
     Assign(source);
 
-    EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"動画ファイルの割り当てが完了しました。"});
-    std::vector<std::int32_t> expected(60);
-    for (std::int32_t i = 0; i < 60; ++i) expected[static_cast<std::size_t>(i)] = i;
-    EXPECT_EQ(PictureNumbers(video, 160, 120), expected);
+    ExpectTheSixtyInOrder();
     // The AVI's sound, one channel at 44.1 kHz: where the second recording's sine starts after the join. The
     // sound decoded across a join has a burst of some 250 samples there (the decoder's overlap with the frame
     // before); the sine is sound that holds: some of every 10 samples of its next 20 ms pass 100, as the sine
